@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace config {
+
+// The settings of the build, loaded from the generated header once. They are values
+// rather than constants so that a test can point the app at another service in process.
+struct Settings {
+    std::string worksBaseUrl;
+    std::string statsBaseUrl;
+    std::string apiKey;
+    std::string nonce;
+    std::string apiSecret;
+    std::string statsPfid;
+    std::string statsSigningConstant;
+    std::string demoAccount;
+    std::string demoPassword;
+    std::size_t maxBodyBytes = 0;
+    std::string deviceModel;
+    double screenWidth = 0;
+    double screenHeight = 0;
+    double screenScale = 1;
+};
+
+// Main thread only.
+Settings& settings();
+
+// The values the build was configured with, ignoring changes made in process.
+const Settings& buildSettings();
+
+} // namespace config

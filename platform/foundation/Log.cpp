@@ -1,0 +1,46 @@
+#include "platform/foundation/Log.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+std::mutex& logMutex() {
+    static std::mutex m;
+    return m;
+}
+LogSink& sinkSlot() {
+    static LogSink sink;
+    return sink;
+}
+} // namespace
+
+void NSLog(std::string_view line) {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t secs = system_clock::to_time_t(now);
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&secs, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+
+    std::lock_guard lock(logMutex());
+    std::fprintf(stderr, "%s.%03d tovira[%d] %.*s\n", stamp, static_cast<int>(millis),
+                 static_cast<int>(getpid()), static_cast<int>(line.size()), line.data());
+    if (sinkSlot())
+        sinkSlot()(line);
+}
+
+LogSink setLogSink(LogSink sink) {
+    std::lock_guard lock(logMutex());
+    auto previous = std::move(sinkSlot());
+    sinkSlot() = std::move(sink);
+    return previous;
+}
+
+} // namespace platform

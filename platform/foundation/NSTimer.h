@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/foundation/RunLoop.h"
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// A timer on the main run loop. The run loop keeps a scheduled timer alive until it is
+// invalidated (or, for a one-shot timer, until it has fired), so an action that refers
+// to its owner should hold it weakly.
+class NSTimer : public std::enable_shared_from_this<NSTimer> {
+public:
+    using Action = std::function<void(NSTimer&)>;
+
+    static std::shared_ptr<NSTimer> scheduledTimerWithTimeInterval(double interval, bool repeats,
+                                                                   Action action);
+    ~NSTimer();
+
+    void invalidate();
+    bool isValid() const { return valid_; }
+    double timeInterval() const { return interval_; }
+    bool repeats() const { return repeats_; }
+    // Runs the action now; a one-shot timer is invalidated by it.
+    void fire();
+
+    NSTimer(double interval, bool repeats, Action action);
+
+private:
+    void arm(double fireTime);
+
+    double interval_;
+    bool repeats_;
+    Action action_;
+    bool valid_ = true;
+    RunLoop::TimerId pending_ = 0;
+};
+
+} // namespace platform

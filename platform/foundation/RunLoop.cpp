@@ -1,0 +1,159 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace platform {
+
+RunLoop& RunLoop::main() {
+    static RunLoop loop;
+    return loop;
+}
+
+RunLoop::RunLoop()
+    : mainThread_(std::this_thread::get_id()), clock_(std::make_unique<RealClock>()) {}
+
+void RunLoop::post(Task task) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(std::move(task));
+        wake = wake_;
+    }
+    posted_cv_.notify_all();
+    if (wake)
+        wake();
+}
+
+RunLoop::TimerId RunLoop::schedule(double fireTime, Task task) {
+    TimerId id = nextTimer_++;
+    timers_.emplace(std::make_pair(fireTime, id), std::move(task));
+    timerTimes_.emplace(id, fireTime);
+    return id;
+}
+
+void RunLoop::cancel(TimerId id) {
+    auto it = timerTimes_.find(id);
+    if (it == timerTimes_.end())
+        return;
+    timers_.erase(std::make_pair(it->second, id));
+    timerTimes_.erase(it);
+}
+
+ManualClock& RunLoop::useManualClock(double start) {
+    auto clock = std::make_unique<ManualClock>(start);
+    manual_ = clock.get();
+    clock_ = std::move(clock);
+    timers_.clear();
+    timerTimes_.clear();
+    return *manual_;
+}
+
+void RunLoop::useRealClock() {
+    manual_ = nullptr;
+    clock_ = std::make_unique<RealClock>();
+    timers_.clear();
+    timerTimes_.clear();
+}
+
+bool RunLoop::runPostedTasks() {
+    std::deque<Task> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(posted_);
+    }
+    for (auto& task : batch)
+        task();
+    return !batch.empty();
+}
+
+bool RunLoop::runOneDueTimer(double upTo) {
+    if (timers_.empty() || timers_.begin()->first.first > upTo)
+        return false;
+    auto node = timers_.extract(timers_.begin());
+    timerTimes_.erase(node.key().second);
+    if (manual_ && node.key().first > manual_->now())
+        manual_->set(node.key().first);
+    node.mapped()();
+    return true;
+}
+
+void RunLoop::advance(double seconds) {
+    if (!manual_)
+        return;
+    const double target = manual_->now() + std::max(0.0, seconds);
+    runPostedTasks();
+    while (runOneDueTimer(target))
+        runPostedTasks();
+    manual_->set(target);
+    runPostedTasks();
+}
+
+void RunLoop::runPending() {
+    runPostedTasks();
+    const double upTo = now();
+    while (runOneDueTimer(upTo))
+        runPostedTasks();
+}
+
+double RunLoop::timeUntilNextTimer() const {
+    if (timers_.empty())
+        return std::numeric_limits<double>::infinity();
+    return std::max(0.0, timers_.begin()->first.first - now());
+}
+
+void RunLoop::setWakeHandler(std::function<void()> wake) {
+    std::lock_guard lock(mutex_);
+    wake_ = std::move(wake);
+}
+
+void RunLoop::waitForWork(double seconds) {
+    if (seconds <= 0)
+        return;
+    std::unique_lock lock(mutex_);
+    if (!posted_.empty())
+        return;
+    if (std::isinf(seconds)) {
+        posted_cv_.wait(lock, [&] { return !posted_.empty() || stopped_; });
+    } else {
+        posted_cv_.wait_for(lock, std::chrono::duration<double>(seconds),
+                            [&] { return !posted_.empty() || stopped_; });
+    }
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(
+                                                    duration<double>(timeoutSeconds));
+    while (true) {
+        runPending();
+        if (done())
+            return true;
+        const double left = duration<double>(deadline - steady_clock::now()).count();
+        if (left <= 0)
+            return false;
+        // A manual clock never makes a timer due by itself; only posted work matters then.
+        double wait = manual_ ? left : std::min(left, timeUntilNextTimer());
+        waitForWork(std::min(wait, 0.05));
+    }
+}
+
+void RunLoop::run() {
+    stopped_ = false;
+    while (!stopped_) {
+        runPending();
+        if (stopped_)
+            break;
+        waitForWork(manual_ ? std::numeric_limits<double>::infinity() : timeUntilNextTimer());
+    }
+}
+
+void RunLoop::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    posted_cv_.notify_all();
+}
+
+} // namespace platform

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/foundation/Clock.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace platform {
+
+// The run loop of the main thread: posted tasks, timers and the clock they run on.
+// Everything but post() and setWakeHandler() belongs to the main thread.
+class RunLoop {
+public:
+    using Task = std::function<void()>;
+    using TimerId = std::uint64_t;
+
+    static RunLoop& main();
+
+    // Any thread. The task runs on the main thread, after the tasks posted before it.
+    void post(Task task);
+
+    // Runs `task` once the clock reaches `fireTime` (seconds since 1970). Timers due at
+    // the same time run in the order they were scheduled.
+    TimerId schedule(double fireTime, Task task);
+    void cancel(TimerId id);
+
+    double now() const { return clock_->now(); }
+    const Clock& clock() const { return *clock_; }
+
+    // Tests: the clock stands still at `start` until advance() moves it. Pending timers
+    // are dropped so that nothing of an earlier test fires in the next one.
+    ManualClock& useManualClock(double start);
+    void useRealClock();
+    bool isManual() const { return manual_ != nullptr; }
+
+    // Manual clock only: moves time forward by `seconds`, running due timers and posted
+    // tasks in time order.
+    void advance(double seconds);
+
+    // Runs the posted tasks and the timers that are due now, once.
+    void runPending();
+    // Waits (really) until `done()` holds or `timeoutSeconds` pass, running posted tasks
+    // and due timers meanwhile. For waiting on work of other threads, such as transfers.
+    bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
+    // Runs until stop(), sleeping while nothing is due.
+    void run();
+    void stop();
+
+    // Seconds until the earliest timer is due; infinity when there is none.
+    double timeUntilNextTimer() const;
+    // Called from post() (any thread) so that a loop sleeping elsewhere can wake up.
+    void setWakeHandler(std::function<void()> wake);
+    // Blocks the main thread until a task is posted or `seconds` pass.
+    void waitForWork(double seconds);
+
+    bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
+private:
+    RunLoop();
+    bool runPostedTasks();
+    bool runOneDueTimer(double upTo);
+
+    std::thread::id mainThread_;
+    std::unique_ptr<Clock> clock_;
+    ManualClock* manual_ = nullptr;
+
+    std::mutex mutex_; // guards posted_ and wake_
+    std::condition_variable posted_cv_;
+    std::deque<Task> posted_;
+    std::function<void()> wake_;
+
+    // Ordered by (fire time, schedule order).
+    std::map<std::pair<double, TimerId>, Task> timers_;
+    std::map<TimerId, double> timerTimes_;
+    TimerId nextTimer_ = 1;
+    std::atomic<bool> stopped_{false};
+};
+
+} // namespace platform
