@@ -1,0 +1,83 @@
+#include "platform/foundation/NSUserDefaults.h"
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+NSUserDefaults& NSUserDefaults::standardUserDefaults() {
+    static NSUserDefaults defaults;
+    return defaults;
+}
+
+void NSUserDefaults::reloadIfMoved() {
+    auto file = paths::configDir() / "defaults.json";
+    if (file == file_)
+        return;
+    file_ = std::move(file);
+    values_ = nlohmann::json::object();
+    unsaved_ = false;
+    const auto text = readWholeFile(file_);
+    if (!text)
+        return; // first launch: nothing stored yet
+    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        NSLog("NSUserDefaults: " + file_.string() + " is not a JSON object; starting empty");
+        return;
+    }
+    values_ = std::move(parsed);
+}
+
+void NSUserDefaults::save() {
+    // Text that is not UTF-8 is stored with replacement characters rather than lost.
+    const auto text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    unsaved_ = !writeFileAtomically(file_, text, 0600);
+    if (unsaved_)
+        NSLog("NSUserDefaults: cannot write " + file_.string() + ": " + std::strerror(errno));
+}
+
+std::optional<nlohmann::json> NSUserDefaults::objectForKey(const std::string& key) {
+    reloadIfMoved();
+    const auto it = values_.find(key);
+    if (it == values_.end())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<std::string> NSUserDefaults::stringForKey(const std::string& key) {
+    reloadIfMoved();
+    const auto it = values_.find(key);
+    if (it == values_.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
+void NSUserDefaults::setObject(const nlohmann::json& value, const std::string& key) {
+    if (value.is_null()) {
+        removeObjectForKey(key);
+        return;
+    }
+    reloadIfMoved();
+    values_[key] = value;
+    save();
+}
+
+void NSUserDefaults::removeObjectForKey(const std::string& key) {
+    reloadIfMoved();
+    if (values_.erase(key) == 0 && !unsaved_)
+        return;
+    save();
+}
+
+bool NSUserDefaults::synchronize() {
+    reloadIfMoved();
+    if (unsaved_)
+        save();
+    return !unsaved_;
+}
+
+} // namespace platform

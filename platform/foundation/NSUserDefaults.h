@@ -1,0 +1,42 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Small settings of the app, kept as one JSON object in configDir()/defaults.json and
+// written to disk at every change. Main thread only.
+class NSUserDefaults {
+public:
+    // Follows the XDG folders: when configDir() has moved since the last access, the
+    // values are read again from the new place.
+    static NSUserDefaults& standardUserDefaults();
+
+    std::optional<nlohmann::json> objectForKey(const std::string& key);
+    // Absent when the key is missing or holds something other than text.
+    std::optional<std::string> stringForKey(const std::string& key);
+    // A null value removes the key. The value stays in memory even when the file cannot
+    // be written (synchronize() tries again).
+    void setObject(const nlohmann::json& value, const std::string& key);
+    void removeObjectForKey(const std::string& key);
+    // True when the file holds every change made so far.
+    bool synchronize();
+
+    NSUserDefaults(const NSUserDefaults&) = delete;
+    NSUserDefaults& operator=(const NSUserDefaults&) = delete;
+
+private:
+    NSUserDefaults() = default;
+    void reloadIfMoved();
+    void save();
+
+    std::filesystem::path file_;
+    nlohmann::json values_ = nlohmann::json::object();
+    bool unsaved_ = false;
+};
+
+} // namespace platform

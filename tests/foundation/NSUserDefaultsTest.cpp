@@ -1,0 +1,154 @@
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Points the config folder into a fresh temporary folder and records the log.
+class NSUserDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tovira-defaults-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        if (const char* value = std::getenv("XDG_CONFIG_HOME"))
+            savedConfigHome_ = value;
+        useConfigHome(root_ / "config");
+        previousSink_ = setLogSink([this](std::string_view line) { log_.emplace_back(line); });
+    }
+    void TearDown() override {
+        setLogSink(previousSink_);
+        if (savedConfigHome_)
+            setenv("XDG_CONFIG_HOME", savedConfigHome_->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    static void useConfigHome(const fs::path& folder) {
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    }
+    fs::path file() const { return root_ / "config" / "tovira" / "defaults.json"; }
+    nlohmann::json fileContent() const {
+        std::ifstream in(file());
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+    static NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
+
+    fs::path root_;
+    std::optional<std::string> savedConfigHome_;
+    LogSink previousSink_;
+    std::vector<std::string> log_;
+};
+
+mode_t modeOf(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+TEST_F(NSUserDefaultsTest, ValuesGoToAnOwnerOnlyFileAtEveryChange) {
+    defaults().setObject("once", "once");
+    EXPECT_EQ(fileContent(), (nlohmann::json{{"once", "once"}}));
+    defaults().setObject("", "youXiang");
+    defaults().setObject({{"w", 320}}, "frame");
+    EXPECT_EQ(fileContent(),
+              (nlohmann::json{{"once", "once"}, {"youXiang", ""}, {"frame", {{"w", 320}}}}));
+    EXPECT_EQ(modeOf(file()), 0600u);
+    EXPECT_EQ(modeOf(file().parent_path()), 0700u);
+
+    defaults().removeObjectForKey("frame");
+    defaults().setObject(nullptr, "once");
+    EXPECT_EQ(fileContent(), (nlohmann::json{{"youXiang", ""}}));
+    EXPECT_TRUE(defaults().synchronize());
+}
+
+TEST_F(NSUserDefaultsTest, ReadsBackAbsentEmptyAndNonTextValues) {
+    defaults().setObject("", "youXiang");
+    defaults().setObject(3, "count");
+
+    EXPECT_EQ(defaults().objectForKey("once"), std::nullopt);
+    EXPECT_EQ(defaults().stringForKey("once"), std::nullopt);
+    EXPECT_EQ(defaults().stringForKey("youXiang"), "");
+    EXPECT_EQ(defaults().objectForKey("count"), nlohmann::json(3));
+    EXPECT_EQ(defaults().stringForKey("count"), std::nullopt);
+}
+
+TEST_F(NSUserDefaultsTest, AnotherFolderIsReadAfreshAndTheFirstOneKeepsItsValues) {
+    defaults().setObject("first@example.com", "youXiang");
+    useConfigHome(root_ / "other");
+    EXPECT_EQ(defaults().objectForKey("youXiang"), std::nullopt);
+    defaults().setObject("once", "once");
+
+    useConfigHome(root_ / "config");
+    EXPECT_EQ(defaults().stringForKey("youXiang"), "first@example.com");
+    EXPECT_EQ(defaults().objectForKey("once"), std::nullopt);
+}
+
+TEST_F(NSUserDefaultsTest, ValuesWrittenByAnEarlierRunAreRead) {
+    fs::create_directories(file().parent_path());
+    std::ofstream(file()) << R"({"once": "once", "youXiang": "a@b.c"})";
+    EXPECT_EQ(defaults().stringForKey("once"), "once");
+    EXPECT_EQ(defaults().stringForKey("youXiang"), "a@b.c");
+    EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(NSUserDefaultsTest, DamagedFileReadsAsEmptyWithOneLogLineAndIsReplacedByTheNextChange) {
+    const std::string damaged[] = {
+        "", R"({"once": "on)", "garbage", R"(["once"])", "\"once\"", "\xff\xfe{}", "{} {}",
+    };
+    int folder = 0;
+    for (const auto& content : damaged) {
+        SCOPED_TRACE(content);
+        useConfigHome(root_ / ("damaged" + std::to_string(folder++)));
+        const fs::path path = paths::configDir() / "defaults.json";
+        std::ofstream(path, std::ios::binary) << content;
+        log_.clear();
+
+        EXPECT_EQ(defaults().objectForKey("once"), std::nullopt);
+        EXPECT_EQ(log_.size(), 1u);
+
+        defaults().setObject("a@b.c", "youXiang");
+        std::ifstream in(path);
+        EXPECT_EQ(nlohmann::json::parse(in, nullptr, false),
+                  (nlohmann::json{{"youXiang", "a@b.c"}}));
+    }
+}
+
+TEST_F(NSUserDefaultsTest, UnwritableFolderKeepsTheValueInMemoryUntilSynchronizeSucceeds) {
+    std::ofstream(root_ / "blocked") << "a file where a folder should be";
+    useConfigHome(root_ / "blocked" / "config");
+
+    defaults().setObject("once", "once");
+    EXPECT_EQ(defaults().stringForKey("once"), "once");
+    EXPECT_FALSE(log_.empty());
+    EXPECT_FALSE(defaults().synchronize());
+
+    fs::remove(root_ / "blocked");
+    EXPECT_TRUE(defaults().synchronize());
+    std::ifstream in(root_ / "blocked" / "config" / "tovira" / "defaults.json");
+    EXPECT_EQ(nlohmann::json::parse(in, nullptr, false), (nlohmann::json{{"once", "once"}}));
+}
+
+TEST_F(NSUserDefaultsTest, TextThatIsNotUtf8IsStoredWithoutThrowing) {
+    EXPECT_NO_THROW(defaults().setObject("ab\xff", "youXiang"));
+    EXPECT_TRUE(defaults().synchronize());
+    EXPECT_TRUE(fileContent().is_object());
+}
+
+} // namespace
+} // namespace platform
