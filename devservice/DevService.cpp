@@ -1,0 +1,385 @@
+#include "devservice/DevService.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <httplib.h>
+
+#include "config/Settings.h"
+#include "devservice/Answer.h"
+#include "devservice/Images.h"
+#include "devservice/PreviewPages.h"
+#include "devservice/StatisticsApi.h"
+#include "devservice/WorksApi.h"
+
+namespace devservice {
+
+namespace {
+
+constexpr std::size_t kMaxRecords = 10000;
+
+enum class Route {
+    SignIn,
+    SocialSignIn,
+    AppList,
+    ReadingQuantity,
+    ShareRatio,
+    HeatPropagation,
+    SpreadLevel,
+    Preview,
+    Image,
+    NotFound,
+};
+
+bool isApi(Route route) {
+    return route != Route::Preview && route != Route::Image && route != Route::NotFound;
+}
+
+std::optional<int> localPort(int fd, sockaddr_in& peer) {
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+        local.sin_family != AF_INET) {
+        return std::nullopt;
+    }
+    length = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) {
+        return std::nullopt;
+    }
+    return ntohs(local.sin_port);
+}
+
+// httplib hands a handler no access to its connection, so the connection's socket is found
+// among the process's descriptors by its ports and shut down; httplib then fails to write
+// and closes it. remotePort 0 means every connection accepted on `port`.
+void shutdownConnections(int port, int remotePort) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        sockaddr_in peer{};
+        if (localPort(fd, peer) == port &&
+            (remotePort == 0 || ntohs(peer.sin_port) == remotePort)) {
+            ::shutdown(fd, SHUT_RDWR);
+        }
+    }
+}
+
+RecordedRequest recordOf(const httplib::Request& req) {
+    RecordedRequest record;
+    record.method = req.method;
+    record.path = req.path;
+    record.target = req.target;
+    if (const auto mark = req.target.find('?'); mark != std::string::npos) {
+        record.query = decodeForm(std::string_view(req.target).substr(mark + 1));
+    }
+    for (const auto& [name, value] : req.headers) {
+        record.headers.emplace_back(name, value);
+        if (headerValue({{name, value}}, "Cookie")) {
+            const Fields cookies = parseCookies(value);
+            record.cookies.insert(record.cookies.end(), cookies.begin(), cookies.end());
+        }
+    }
+    record.body = req.body;
+    const auto type = headerValue(record.headers, "Content-Type");
+    if (type && type->starts_with("application/x-www-form-urlencoded")) {
+        record.form = decodeForm(record.body);
+    }
+    return record;
+}
+
+Answer notFound(const std::string& message) {
+    return refusal(404, "404", message);
+}
+
+} // namespace
+
+struct DevService::Impl {
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    Failure failure = Failure::None;
+    std::chrono::milliseconds delay{0};
+    std::size_t largeBodyBytes = 2;
+    std::deque<RecordedRequest> records;
+    std::function<void(const RecordedRequest&)> observer;
+    bool stopping = false;
+
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    std::atomic<bool> listenEnded{false};
+    std::atomic<int> port{0};
+    std::unique_ptr<WorksApi> works;
+    std::unique_ptr<StatisticsApi> statistics;
+
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port.load()); }
+
+    void store(const RecordedRequest& record) {
+        std::function<void(const RecordedRequest&)> tell;
+        {
+            std::lock_guard lock(mutex);
+            records.push_back(record);
+            if (records.size() > kMaxRecords) {
+                records.pop_front();
+            }
+            tell = observer;
+        }
+        if (tell) {
+            tell(record);
+        }
+    }
+
+    Answer answer(Route route, const RecordedRequest& request) {
+        const std::time_t now = std::time(nullptr);
+        switch (route) {
+        case Route::SignIn:
+            return works->signIn(request, baseUrl());
+        case Route::SocialSignIn:
+            return works->socialSignIn(request);
+        case Route::AppList:
+            return works->appList(request, baseUrl());
+        case Route::ReadingQuantity:
+            return statistics->hourly(HourlyStatistic::ReadingQuantity, request, now);
+        case Route::ShareRatio:
+            return statistics->hourly(HourlyStatistic::ShareRatio, request, now);
+        case Route::HeatPropagation:
+            return statistics->hourly(HourlyStatistic::HeatPropagation, request, now);
+        case Route::SpreadLevel:
+            return statistics->level(request);
+        case Route::Preview: {
+            const std::string prefix = "/preview/";
+            auto page =
+                previewPage(std::string_view(request.path).substr(prefix.size()), baseUrl());
+            if (!page) {
+                Answer missing{404,
+                               "text/html;charset=UTF-8",
+                               "<html><body>no such work</body></html>",
+                               {},
+                               "no such work"};
+                return missing;
+            }
+            return Answer{200, "text/html;charset=UTF-8", std::move(*page), {}, {}};
+        }
+        case Route::Image: {
+            const auto& images = sampleImages();
+            const auto found = images.find(request.path);
+            if (found == images.end()) {
+                return notFound("no such image");
+            }
+            return Answer{200, "image/png", found->second, {}, {}};
+        }
+        case Route::NotFound:
+            break;
+        }
+        return notFound("no such path");
+    }
+
+    void serve(const httplib::Request& req, httplib::Response& res, Route route) {
+        RecordedRequest record = recordOf(req);
+        Failure chosen = Failure::None;
+        std::size_t bodyBytes = 0;
+        if (isApi(route)) {
+            std::unique_lock lock(mutex);
+            chosen = failure;
+            bodyBytes = largeBodyBytes;
+            if (chosen == Failure::Delay) {
+                wake.wait_for(lock, delay, [this] { return stopping; });
+            }
+        }
+
+        Answer reply;
+        switch (chosen) {
+        case Failure::None:
+        case Failure::Delay:
+            reply = answer(route, record);
+            break;
+        case Failure::CloseWithoutAnswer:
+            record.refusal = "closed without an answer";
+            store(record);
+            shutdownConnections(port.load(), req.remote_port);
+            return;
+        case Failure::ServerErrorJson:
+            reply = jsonAnswer({{"errorcode", "500"}, {"msg", "internal server error"}}, 500);
+            reply.refusal = "server error with a JSON body";
+            break;
+        case Failure::ServerErrorNotJson:
+            reply = Answer{500,
+                           "text/html",
+                           "<html><body><h1>500 Internal Server Error</h1></body></html>",
+                           {},
+                           "server error with an HTML body"};
+            break;
+        case Failure::NotJson:
+            reply = Answer{200,
+                           "text/html",
+                           "<html><body>maintenance</body></html>",
+                           {},
+                           "a body that is not JSON"};
+            break;
+        case Failure::LargeBody:
+            record.status = 200;
+            record.refusal = "a large body";
+            store(record);
+            res.status = 200;
+            res.set_content_provider(
+                bodyBytes, "application/json",
+                [bodyBytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    // A JSON text: a quote, letters, a quote.
+                    std::string chunk(std::min<std::size_t>(length, 64 * 1024),
+                                      bodyBytes >= 2 ? 'a' : '0');
+                    if (bodyBytes >= 2 && offset == 0) {
+                        chunk.front() = '"';
+                    }
+                    if (bodyBytes >= 2 && offset + chunk.size() == bodyBytes) {
+                        chunk.back() = '"';
+                    }
+                    return sink.write(chunk.data(), chunk.size());
+                });
+            return;
+        }
+
+        res.status = reply.status;
+        for (const auto& [name, value] : reply.headers) {
+            res.set_header(name, value);
+        }
+        res.set_content(reply.body, reply.contentType);
+        record.status = reply.status;
+        record.refusal = reply.refusal;
+        store(record);
+    }
+};
+
+DevService::DevService() : impl_(std::make_unique<Impl>()) {}
+
+DevService::~DevService() {
+    stop();
+}
+
+int DevService::start(int port) {
+    if (impl_->server) {
+        return impl_->port;
+    }
+    sampleImages(); // drawn once, before anything is served
+    const config::Settings& settings = config::settings();
+    impl_->works = std::make_unique<WorksApi>(settings);
+    impl_->statistics =
+        std::make_unique<StatisticsApi>(settings.statsPfid, settings.statsSigningConstant);
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = false;
+    }
+
+    auto server = std::make_unique<httplib::Server>();
+    Impl* impl = impl_.get();
+    auto route = [impl](Route r) {
+        return [impl, r](const httplib::Request& req, httplib::Response& res) {
+            impl->serve(req, res, r);
+        };
+    };
+    server->Post("/api/user/applogin", route(Route::SignIn));
+    server->Post("/api/user/thirdcallback", route(Route::SocialSignIn));
+    server->Get("/api/app/applist", route(Route::AppList));
+    server->Get("/analysis/app/appId", route(Route::ReadingQuantity));
+    server->Get("/analysis/share/appId", route(Route::ShareRatio));
+    server->Get("/analysis/stat/appId", route(Route::HeatPropagation));
+    server->Get("/analysis/level/appId", route(Route::SpreadLevel));
+    server->Get("/preview/[^/]+", route(Route::Preview));
+    server->Get("/images/.+|/ToviraApp/.+", route(Route::Image));
+    server->Get(".*", route(Route::NotFound));
+    server->Post(".*", route(Route::NotFound));
+
+    int bound = 0;
+    if (port == 0) {
+        bound = server->bind_to_any_port("127.0.0.1");
+    } else if (port > 0 && port < 65536 && server->bind_to_port("127.0.0.1", port)) {
+        bound = port;
+    }
+    if (bound <= 0) {
+        return 0;
+    }
+    impl_->port = bound;
+    impl_->listenEnded = false;
+    impl_->server = std::move(server);
+    impl_->thread = std::thread([impl] {
+        impl->server->listen_after_bind();
+        impl->listenEnded = true;
+    });
+    while (!impl_->server->is_running() && !impl_->listenEnded) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!impl_->server->is_running()) {
+        stop();
+        return 0;
+    }
+    return bound;
+}
+
+void DevService::stop() {
+    if (!impl_->server) {
+        return;
+    }
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->wake.notify_all();
+    impl_->server->stop();
+    shutdownConnections(impl_->port, 0);
+    impl_->thread.join();
+    impl_->server.reset();
+    impl_->port = 0;
+}
+
+int DevService::port() const {
+    return impl_->port;
+}
+
+std::string DevService::baseUrl() const {
+    return impl_->baseUrl();
+}
+
+void DevService::setFailure(Failure failure) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->failure = failure;
+}
+
+void DevService::setDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->failure = Failure::Delay;
+    impl_->delay = delay;
+}
+
+void DevService::setLargeBody(std::size_t bytes) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->failure = Failure::LargeBody;
+    impl_->largeBodyBytes = bytes;
+}
+
+std::vector<RecordedRequest> DevService::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return {impl_->records.begin(), impl_->records.end()};
+}
+
+void DevService::clearRequests() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->records.clear();
+}
+
+void DevService::setRequestObserver(std::function<void(const RecordedRequest&)> observer) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->observer = std::move(observer);
+}
+
+} // namespace devservice

@@ -1,0 +1,46 @@
+#include "devservice/Signing.h"
+
+#include <algorithm>
+#include <array>
+
+#include <openssl/evp.h>
+
+namespace devservice {
+
+std::string sha1Hex(std::string_view bytes) {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha1(), nullptr) != 1) {
+        return {};
+    }
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(2 * length);
+    for (unsigned int i = 0; i < length; ++i) {
+        out.push_back(hex[digest[i] >> 4]);
+        out.push_back(hex[digest[i] & 0x0f]);
+    }
+    return out;
+}
+
+std::string worksSignature(std::string_view apikey, std::string_view nonce,
+                           std::string_view timestamp, std::string_view apiSecret) {
+    std::string text;
+    text.append("apikey=").append(apikey);
+    text.append("&noncestr=").append(nonce);
+    text.append("&timestamp=").append(timestamp);
+    text.append("&apisecret=").append(apiSecret);
+    return sha1Hex(text);
+}
+
+std::string statisticsEncode(std::vector<std::string> texts) {
+    // std::string compares through char_traits<char>, which orders bytes as unsigned values.
+    std::sort(texts.begin(), texts.end());
+    std::string joined;
+    for (const auto& text : texts) {
+        joined += text;
+    }
+    return sha1Hex(joined);
+}
+
+} // namespace devservice

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace devservice {
+
+// The service's own digests, so that a fault in the app's signing shows up as a refusal
+// instead of being mirrored.
+
+// SHA-1 of the bytes as 40 lower-case hex digits.
+std::string sha1Hex(std::string_view bytes);
+
+// The works service's signature of a request head.
+std::string worksSignature(std::string_view apikey, std::string_view nonce,
+                           std::string_view timestamp, std::string_view apiSecret);
+
+// The statistics service's "encode": the texts sorted by byte value, joined, digested.
+std::string statisticsEncode(std::vector<std::string> texts);
+
+} // namespace devservice

@@ -1,0 +1,126 @@
+#include "devservice/StatisticsApi.h"
+
+#include <cctype>
+
+#include "devservice/Signing.h"
+
+namespace devservice {
+
+namespace {
+
+Answer badRequest(const std::string& message) {
+    return refusal(400, "400", message);
+}
+
+Answer forbidden(const std::string& message) {
+    return refusal(403, "403", message);
+}
+
+bool allDigits(std::string_view text) {
+    for (const char c : text) {
+        if (std::isdigit(static_cast<unsigned char>(c)) == 0) {
+            return false;
+        }
+    }
+    return !text.empty();
+}
+
+// "yyyy-MM-dd HH" as a local time; nothing when the text is not such a time.
+std::optional<std::tm> parseHour(const std::string& text) {
+    if (text.size() != 13 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
+        !allDigits(text.substr(0, 4)) || !allDigits(text.substr(5, 2)) ||
+        !allDigits(text.substr(8, 2)) || !allDigits(text.substr(11, 2))) {
+        return std::nullopt;
+    }
+    std::tm local{};
+    local.tm_year = std::stoi(text.substr(0, 4)) - 1900;
+    local.tm_mon = std::stoi(text.substr(5, 2)) - 1;
+    local.tm_mday = std::stoi(text.substr(8, 2));
+    local.tm_hour = std::stoi(text.substr(11, 2));
+    local.tm_isdst = -1;
+    std::tm check = local;
+    if (std::mktime(&check) == -1 || check.tm_mday != local.tm_mday ||
+        check.tm_mon != local.tm_mon || local.tm_hour > 23) {
+        return std::nullopt;
+    }
+    return local;
+}
+
+// cntHD is "<n>H"; the service reads n as the number of days from publishTime on.
+std::optional<int> parseDays(const std::string& text) {
+    if (text.size() < 2 || text.size() > 3 || text.back() != 'H' ||
+        !allDigits(text.substr(0, text.size() - 1))) {
+        return std::nullopt;
+    }
+    const int days = std::stoi(text.substr(0, text.size() - 1));
+    if (days < 1 || days > 31) {
+        return std::nullopt;
+    }
+    return days;
+}
+
+} // namespace
+
+StatisticsApi::StatisticsApi(std::string pfid, std::string signingConstant)
+    : pfid_(std::move(pfid)), signingConstant_(std::move(signingConstant)) {}
+
+std::optional<Answer> StatisticsApi::checkSignature(const Fields& query) const {
+    const auto appid = fieldValue(query, "appid");
+    const auto pfid = fieldValue(query, "pfid");
+    const auto signature = fieldValue(query, "signature");
+    if (!appid || !pfid || !signature) {
+        return badRequest("appid, pfid and signature are required");
+    }
+    if (*pfid != pfid_) {
+        return forbidden("unknown pfid");
+    }
+    const auto parsed = nlohmann::json::parse(*signature, nullptr, false);
+    if (!parsed.is_object()) {
+        return forbidden("signature is not a JSON object");
+    }
+    for (const char* member : {"nonce", "timeStamp", "encode"}) {
+        if (!parsed.contains(member) || !parsed[member].is_string()) {
+            return forbidden(std::string("signature lacks the text ") + member);
+        }
+    }
+    const std::string expected =
+        statisticsEncode({parsed["nonce"].get<std::string>(),
+                          parsed["timeStamp"].get<std::string>(), signingConstant_, *pfid, *appid});
+    if (parsed["encode"].get<std::string>() != expected) {
+        return forbidden("signature mismatch");
+    }
+    return std::nullopt;
+}
+
+Answer StatisticsApi::hourly(HourlyStatistic statistic, const RecordedRequest& request,
+                             std::time_t now) const {
+    if (auto refused = checkSignature(request.query)) {
+        return *refused;
+    }
+    const auto days = parseDays(fieldValue(request.query, "cntHD").value_or(""));
+    const auto start = parseHour(fieldValue(request.query, "publishTime").value_or(""));
+    if (!days || !start) {
+        return badRequest("cntHD must be <days>H and publishTime yyyy-MM-dd HH");
+    }
+    std::tm first = *start;
+    std::tm end = *start;
+    end.tm_mday += *days;
+    end.tm_isdst = -1;
+    const std::time_t from = std::mktime(&first);
+    const std::time_t to = std::mktime(&end);
+    const std::string appid = *fieldValue(request.query, "appid");
+
+    if (statistic == HourlyStatistic::ShareRatio && !hasStatistics(appid)) {
+        return jsonAnswer({{"data", nullptr}});
+    }
+    return jsonAnswer({{"data", {{"timecount", hourlyEntries(statistic, appid, from, to, now)}}}});
+}
+
+Answer StatisticsApi::level(const RecordedRequest& request) const {
+    if (auto refused = checkSignature(request.query)) {
+        return *refused;
+    }
+    return jsonAnswer({{"data", levelEntries(*fieldValue(request.query, "appid"))}});
+}
+
+} // namespace devservice
