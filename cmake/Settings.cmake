@@ -9,6 +9,7 @@ set(TOVIRA_STATS_PFID "5f1e2d3c4b5a69788796a5b4" CACHE STRING "Statistics platfo
 set(TOVIRA_STATS_SIGNING_CONSTANT "toviradevsigning" CACHE STRING "Statistics signing constant (16 lower-case letters)")
 set(TOVIRA_DEMO_ACCOUNT "demo@tovira.dev" CACHE STRING "Sample account of the stand-in service")
 set(TOVIRA_DEMO_PASSWORD "tovira-demo" CACHE STRING "Sample password of the stand-in service")
+set(TOVIRA_REQUEST_TIMEOUT "60" CACHE STRING "Time-out of service requests, in seconds")
 set(TOVIRA_MAX_BODY_BYTES "16777216" CACHE STRING "Largest answer body the URL loading accepts")
 set(TOVIRA_DEVICE_MODEL "iPhone" CACHE STRING "Model text of the simulated device")
 set(TOVIRA_SCREEN_WIDTH "375" CACHE STRING "Screen width of the simulated device, in points")

@@ -15,6 +15,7 @@ const Settings& buildSettings() {
         .statsSigningConstant = TOVIRA_STATS_SIGNING_CONSTANT,
         .demoAccount = TOVIRA_DEMO_ACCOUNT,
         .demoPassword = TOVIRA_DEMO_PASSWORD,
+        .requestTimeout = TOVIRA_REQUEST_TIMEOUT,
         .maxBodyBytes = TOVIRA_MAX_BODY_BYTES,
         .deviceModel = TOVIRA_DEVICE_MODEL,
         .screenWidth = TOVIRA_SCREEN_WIDTH,

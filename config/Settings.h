@@ -17,6 +17,7 @@ struct Settings {
     std::string statsSigningConstant;
     std::string demoAccount;
     std::string demoPassword;
+    double requestTimeout = 60;
     std::size_t maxBodyBytes = 0;
     std::string deviceModel;
     double screenWidth = 0;

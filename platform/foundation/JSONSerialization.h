@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/foundation/NSError.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The JSON reader. Its values are changeable containers: callers edit answers in place.
+class JSONSerialization {
+public:
+    // The whole of `data` must be one JSON text whose top level is an object or a list
+    // (a bare number or string counts as not JSON, as on the platform). On failure the
+    // result is absent and `error`, when given, says why.
+    static std::optional<nlohmann::json> JSONObjectWithData(std::string_view data,
+                                                            NSError* error = nullptr);
+};
+
+// The text a model holds for a JSON value: a string as it stands, a number as its
+// shortest decimal text (25 -> "25", 0.125 -> "0.125"), a boolean as "1" or "0".
+// Null, lists and objects hold no text.
+std::optional<std::string> jsonText(const nlohmann::json& value);
+
+// jsonText of `object[key]`; absent when `object` is not an object or lacks the key.
+std::optional<std::string> jsonText(const nlohmann::json& object, std::string_view key);
+
+} // namespace platform

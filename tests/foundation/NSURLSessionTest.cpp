@@ -1,0 +1,216 @@
+#include "platform/foundation/NSURLSession.h"
+#include "config/Settings.h"
+#include "platform/foundation/NSHTTPCookieStorage.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace platform {
+namespace {
+
+// A loopback port that was free a moment ago and has no listener now.
+int portWithNobodyListening() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+struct Result {
+    bool done = false;
+    bool onMainThread = false;
+    std::optional<std::string> data;
+    std::optional<NSHTTPURLResponse> response;
+    std::optional<NSError> error;
+};
+
+class NSURLSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tovira-url-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+        ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+        savedLimit_ = config::settings().maxBodyBytes;
+
+        server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello", "text/plain");
+        });
+        server_.Get("/empty",
+                    [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
+        });
+        server_.Get("/login", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Set-Cookie", "session=abc123; Path=/; HttpOnly");
+            res.set_content("ok", "text/plain");
+        });
+        server_.Get("/whoami", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Cookie"), "text/plain");
+        });
+        server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            res.set_content("late", "text/plain");
+        });
+        server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(4096, 'x'), "text/plain");
+        });
+        server_.Get("/status500", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("{\"error\":1}", "application/json");
+        });
+        // A server thread waits on an idle kept-alive connection; closing after each answer
+        // keeps a burst of transfers from queueing behind idle connections.
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    void TearDown() override {
+        server_.stop();
+        thread_.join();
+        config::settings().maxBodyBytes = savedLimit_;
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+    Result load(NSURLRequest request) {
+        Result result;
+        NSURLSession::sharedSession().dataTaskWithRequest(
+            request, [&](auto data, auto response, auto error) {
+                result.done = true;
+                result.onMainThread = RunLoop::main().isMainThread();
+                result.data = std::move(data);
+                result.response = std::move(response);
+                result.error = std::move(error);
+            });
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return result.done; }, 10.0));
+        return result;
+    }
+    Result get(const std::string& path, double timeout = 10) {
+        return load(NSURLRequest::requestWithURL(url(path), timeout));
+    }
+
+    std::filesystem::path dir_;
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::size_t savedLimit_ = 0;
+};
+
+TEST_F(NSURLSessionTest, DeliversTheBodyAndStatusOnTheMainThread) {
+    auto result = get("/hello");
+    EXPECT_TRUE(result.onMainThread);
+    EXPECT_FALSE(result.error);
+    EXPECT_EQ(result.data, "hello");
+    ASSERT_TRUE(result.response);
+    EXPECT_EQ(result.response->statusCode, 200);
+}
+
+TEST_F(NSURLSessionTest, AnEmptyAnswerIsAPresentEmptyBody) {
+    auto result = get("/empty");
+    EXPECT_FALSE(result.error);
+    EXPECT_EQ(result.data, "");
+}
+
+TEST_F(NSURLSessionTest, AnErrorStatusIsStillAnAnswer) {
+    auto result = get("/status500");
+    EXPECT_FALSE(result.error);
+    EXPECT_EQ(result.data, "{\"error\":1}");
+    EXPECT_EQ(result.response->statusCode, 500);
+}
+
+TEST_F(NSURLSessionTest, PostsTheBodyAsAFormByDefault) {
+    auto request = NSURLRequest::requestWithURL(url("/echo"));
+    request.httpMethod = "POST";
+    request.httpBody = "a=1&b=%26";
+    auto result = load(request);
+    EXPECT_EQ(result.data, "application/x-www-form-urlencoded|a=1&b=%26");
+}
+
+TEST_F(NSURLSessionTest, FailuresComeBackAsErrorsWithoutABody) {
+    config::settings().maxBodyBytes = 1024;
+    const int closedPort = portWithNobodyListening();
+    struct Case {
+        std::string url;
+        double timeout;
+        long code;
+    } cases[] = {
+        {url("/slow"), 0.2, NSURLErrorTimedOut},
+        {url("/big"), 10, NSURLErrorDataLengthExceedsMaximum},
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", 10, NSURLErrorCannotConnectToHost},
+        {"file:///etc/passwd", 10, NSURLErrorUnsupportedURL},
+        {"ftp://127.0.0.1/", 10, NSURLErrorUnsupportedURL},
+    };
+    for (const auto& c : cases) {
+        auto result = load(NSURLRequest::requestWithURL(c.url, c.timeout));
+        EXPECT_FALSE(result.data) << c.url;
+        ASSERT_TRUE(result.error) << c.url;
+        EXPECT_EQ(result.error->domain, NSURLErrorDomain) << c.url;
+        EXPECT_EQ(result.error->code, c.code) << c.url << " " << result.error->message;
+    }
+    // The loader keeps working after every failure.
+    EXPECT_EQ(get("/hello").data, "hello");
+}
+
+TEST_F(NSURLSessionTest, CookiesAreKeptSentAndDeleted) {
+    auto& storage = NSHTTPCookieStorage::sharedHTTPCookieStorage();
+    storage.deleteAllCookies();
+    EXPECT_EQ(get("/whoami").data, "");
+
+    get("/login");
+    EXPECT_EQ(get("/whoami").data, "session=abc123");
+    auto cookies = storage.cookies();
+    ASSERT_EQ(cookies.size(), 1u);
+    EXPECT_EQ(cookies[0].name, "session");
+    EXPECT_TRUE(cookies[0].httpOnly);
+
+    const auto file = paths::dataDir() / "cookies";
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    storage.deleteAllCookies();
+    EXPECT_TRUE(storage.cookies().empty());
+    EXPECT_EQ(get("/whoami").data, "");
+}
+
+TEST_F(NSURLSessionTest, ManyTransfersAtOnceEachCompleteOnce) {
+    int done = 0;
+    for (int i = 0; i < 20; ++i)
+        NSURLSession::sharedSession().dataTaskWithRequest(
+            NSURLRequest::requestWithURL(url("/hello")), [&](auto data, auto, auto) {
+                EXPECT_EQ(data, "hello");
+                ++done;
+            });
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done == 20; }, 10.0));
+    RunLoop::main().runUntil([] { return false; }, 0.05);
+    EXPECT_EQ(done, 20);
+}
+
+} // namespace
+} // namespace platform
