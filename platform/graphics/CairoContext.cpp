@@ -1,0 +1,215 @@
+#include "platform/graphics/CairoContext.h"
+
+#include "platform/graphics/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+
+void appendPath(cairo_t* cr, const CGPath& path) {
+    cairo_new_path(cr);
+    for (const CGPath::Element& e : path.elements()) {
+        switch (e.type) {
+        case CGPath::ElementType::MoveTo:
+            cairo_move_to(cr, e.points[0].x, e.points[0].y);
+            break;
+        case CGPath::ElementType::LineTo:
+            cairo_line_to(cr, e.points[0].x, e.points[0].y);
+            break;
+        case CGPath::ElementType::CurveTo:
+            cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y,
+                           e.points[2].x, e.points[2].y);
+            break;
+        case CGPath::ElementType::Close:
+            cairo_close_path(cr);
+            break;
+        }
+    }
+}
+
+void setSource(cairo_t* cr, const UIColor& color, double alpha) {
+    cairo_set_source_rgba(cr, color.red(), color.green(), color.blue(), color.alpha() * alpha);
+}
+
+// One pass of a running-sum box blur over rows (step 1) or columns (step = stride).
+void boxPass(std::uint8_t* data, int count, int lines, int step, int lineStep, int radius) {
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(count));
+    const int window = 2 * radius + 1;
+    for (int l = 0; l < lines; ++l) {
+        std::uint8_t* base = data + static_cast<std::ptrdiff_t>(l) * lineStep;
+        for (int i = 0; i < count; ++i)
+            line[static_cast<std::size_t>(i)] = base[static_cast<std::ptrdiff_t>(i) * step];
+        const auto at = [&](int i) -> int {
+            return (i < 0 || i >= count) ? 0 : line[static_cast<std::size_t>(i)];
+        };
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i)
+            sum += at(i);
+        for (int i = 0; i < count; ++i) {
+            base[static_cast<std::ptrdiff_t>(i) * step] = static_cast<std::uint8_t>(sum / window);
+            sum += at(i + radius + 1) - at(i - radius);
+        }
+    }
+}
+
+// Three box passes each way come close to a Gaussian of sigma `radius`.
+void blur(cairo_surface_t* mask, int radius) {
+    if (radius <= 0)
+        return;
+    cairo_surface_flush(mask);
+    std::uint8_t* data = cairo_image_surface_get_data(mask);
+    const int width = cairo_image_surface_get_width(mask);
+    const int height = cairo_image_surface_get_height(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(data, width, height, 1, stride, radius);
+        boxPass(data, height, width, stride, 1, radius);
+    }
+    cairo_surface_mark_dirty(mask);
+}
+
+} // namespace
+
+CairoContext::CairoContext(cairo_t* cr) : cr_(cr) {
+    cairo_save(cr_);
+}
+
+CairoContext::~CairoContext() {
+    unwind();
+    while (!groupAlphas_.empty())
+        paint(EndGroupOp{});
+    while (saves_ > 0)
+        paint(RestoreOp{});
+    cairo_restore(cr_);
+}
+
+void CairoContext::perform(const DrawOp& op) {
+    std::visit([this](const auto& o) { paint(o); }, op);
+}
+
+void CairoContext::paint(const StrokeOp& op) {
+    appendPath(cr_, op.path);
+    setSource(cr_, op.color, op.alpha);
+    cairo_set_line_width(cr_, op.lineWidth);
+    const bool dashed =
+        !op.dash.empty() &&
+        std::all_of(op.dash.begin(), op.dash.end(), [](double d) { return d >= 0; }) &&
+        std::any_of(op.dash.begin(), op.dash.end(), [](double d) { return d > 0; });
+    if (dashed)
+        cairo_set_dash(cr_, op.dash.data(), static_cast<int>(op.dash.size()), op.dashPhase);
+    else
+        cairo_set_dash(cr_, nullptr, 0, 0);
+    cairo_stroke(cr_);
+}
+
+void CairoContext::paint(const FillOp& op) {
+    appendPath(cr_, op.path);
+    setSource(cr_, op.color, op.alpha);
+    cairo_fill(cr_);
+}
+
+void CairoContext::paint(const TextOp& op) {
+    TextLayout layout(op.text, op.attributes);
+    if (!op.atPoint) {
+        layout.setWidth(op.rect.size.width);
+        layout.limitLines(0, op.rect.size.height);
+    }
+    setSource(cr_, op.attributes.foregroundColor, op.alpha);
+    layout.draw(cr_, op.rect.origin);
+}
+
+void CairoContext::paint(const ImageOp& op) {
+    const UIImage& image = *op.image;
+    if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0 || CGRectIsEmpty(op.rect))
+        return;
+    // Cairo only reads a source surface; its API just does not say so.
+    auto* data =
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels().data()));
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        data, CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight(), image.pixelWidth() * 4);
+    const CGRect r = CGRectStandardize(op.rect);
+    cairo_save(cr_);
+    cairo_rectangle(cr_, r.origin.x, r.origin.y, r.size.width, r.size.height);
+    cairo_clip(cr_);
+    cairo_translate(cr_, r.origin.x, r.origin.y);
+    cairo_scale(cr_, r.size.width / image.pixelWidth(), r.size.height / image.pixelHeight());
+    cairo_set_source_surface(cr_, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    cairo_paint_with_alpha(cr_, op.alpha);
+    cairo_restore(cr_);
+    cairo_surface_destroy(surface);
+}
+
+void CairoContext::paint(const ShadowOp& op) {
+    const CGRect box = op.path.boundingBox();
+    if (CGRectIsNull(box))
+        return;
+    double sx = 1;
+    double sy = 1;
+    cairo_surface_get_device_scale(cairo_get_group_target(cr_), &sx, &sy);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr_, &matrix);
+    const double scale = std::max(0.01, std::fabs(matrix.xx) * sx);
+    const double margin = op.blur * 1.5 + 1;
+    const CGRect area =
+        CGRectInset(CGRectOffset(box, op.offset.width, op.offset.height), -margin, -margin);
+    const int width = static_cast<int>(std::ceil(area.size.width * scale));
+    const int height = static_cast<int>(std::ceil(area.size.height * scale));
+    if (width <= 0 || height <= 0 || static_cast<double>(width) * height > 16e6)
+        return;
+
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    cairo_t* m = cairo_create(mask);
+    cairo_scale(m, scale, scale);
+    cairo_translate(m, op.offset.width - area.origin.x, op.offset.height - area.origin.y);
+    appendPath(m, op.path);
+    cairo_set_source_rgba(m, 0, 0, 0, 1);
+    cairo_fill(m);
+    cairo_destroy(m);
+    blur(mask, static_cast<int>(std::lround(op.blur / 2 * scale)));
+
+    cairo_save(cr_);
+    setSource(cr_, op.color, op.alpha);
+    cairo_translate(cr_, area.origin.x, area.origin.y);
+    cairo_scale(cr_, 1 / scale, 1 / scale);
+    cairo_mask_surface(cr_, mask, 0, 0);
+    cairo_restore(cr_);
+    cairo_surface_destroy(mask);
+}
+
+void CairoContext::paint(const ClipOp& op) {
+    appendPath(cr_, op.path);
+    cairo_clip(cr_);
+}
+
+void CairoContext::paint(const SaveOp&) {
+    cairo_save(cr_);
+    ++saves_;
+}
+
+void CairoContext::paint(const RestoreOp&) {
+    if (saves_ == 0)
+        return;
+    cairo_restore(cr_);
+    --saves_;
+}
+
+void CairoContext::paint(const BeginGroupOp& op) {
+    cairo_push_group(cr_);
+    groupAlphas_.push_back(op.alpha);
+}
+
+void CairoContext::paint(const EndGroupOp&) {
+    if (groupAlphas_.empty())
+        return;
+    cairo_pop_group_to_source(cr_);
+    cairo_paint_with_alpha(cr_, groupAlphas_.back());
+    groupAlphas_.pop_back();
+}
+
+} // namespace platform

@@ -1,0 +1,195 @@
+#include "platform/graphics/TextLayout.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+template <typename T> struct GDeleter {
+    void operator()(T* p) const { g_object_unref(p); }
+};
+template <typename T> using GPtr = std::unique_ptr<T, GDeleter<T>>;
+
+// Hinted metrics would make sizes depend on the scale of the target; the platform's text
+// sizes are the same whatever the screen.
+void useScaleFreeMetrics(PangoContext* context) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+}
+
+double fromPango(int units) {
+    return static_cast<double>(units) / PANGO_SCALE;
+}
+
+bool truncates(NSLineBreakMode mode) {
+    return mode == NSLineBreakByTruncatingHead || mode == NSLineBreakByTruncatingTail ||
+           mode == NSLineBreakByTruncatingMiddle;
+}
+
+PangoEllipsizeMode ellipsizeMode(NSLineBreakMode mode) {
+    switch (mode) {
+    case NSLineBreakByTruncatingHead:
+        return PANGO_ELLIPSIZE_START;
+    case NSLineBreakByTruncatingMiddle:
+        return PANGO_ELLIPSIZE_MIDDLE;
+    case NSLineBreakByTruncatingTail:
+        return PANGO_ELLIPSIZE_END;
+    default:
+        return PANGO_ELLIPSIZE_NONE;
+    }
+}
+
+PangoAlignment pangoAlignment(NSTextAlignment alignment) {
+    switch (alignment) {
+    case NSTextAlignmentCenter:
+        return PANGO_ALIGN_CENTER;
+    case NSTextAlignmentRight:
+        return PANGO_ALIGN_RIGHT;
+    default:
+        return PANGO_ALIGN_LEFT;
+    }
+}
+
+} // namespace
+
+struct TextLayout::Impl {
+    GPtr<PangoContext> context;
+    GPtr<PangoLayout> layout;
+    std::string text;
+    TextAttributes attributes;
+    double width = -1;
+    int maxLines = 0;
+    double maxHeight = 0;
+    int shownLines = 0;
+};
+
+TextLayout::TextLayout(std::string_view text, const TextAttributes& attributes)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->text = std::string(text);
+    impl_->attributes = attributes;
+    impl_->context.reset(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+    useScaleFreeMetrics(impl_->context.get());
+    impl_->layout.reset(pango_layout_new(impl_->context.get()));
+
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family(font, attributes.font.familyName().c_str());
+    pango_font_description_set_weight(font, attributes.font.isBold() ? PANGO_WEIGHT_BOLD
+                                                                     : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(font, attributes.font.pointSize() * PANGO_SCALE);
+    pango_layout_set_font_description(impl_->layout.get(), font);
+    pango_font_description_free(font);
+
+    pango_layout_set_text(impl_->layout.get(), impl_->text.data(),
+                          static_cast<int>(impl_->text.size()));
+    pango_layout_set_alignment(impl_->layout.get(), pangoAlignment(attributes.alignment));
+    pango_layout_set_justify(impl_->layout.get(), attributes.alignment == NSTextAlignmentJustified);
+    apply();
+}
+
+TextLayout::~TextLayout() = default;
+
+void TextLayout::setWidth(double width) {
+    impl_->width = width;
+    apply();
+}
+
+void TextLayout::limitLines(int maxLines, double maxHeight) {
+    impl_->maxLines = std::max(0, maxLines);
+    impl_->maxHeight = std::max(0.0, maxHeight);
+    apply();
+}
+
+void TextLayout::apply() {
+    PangoLayout* layout = impl_->layout.get();
+    const NSLineBreakMode mode = impl_->attributes.lineBreakMode;
+    pango_layout_set_width(layout, impl_->width >= 0 ? pango_units_from_double(impl_->width) : -1);
+    pango_layout_set_wrap(layout, mode == NSLineBreakByCharWrapping ? PANGO_WRAP_CHAR
+                                                                    : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+    pango_layout_set_height(layout, -1);
+
+    const int all = pango_layout_get_line_count(layout);
+    int limit = all;
+    if (impl_->maxLines > 0)
+        limit = std::min(limit, impl_->maxLines);
+    if (impl_->maxHeight > 0) {
+        int fit = 0;
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        do {
+            int top = 0;
+            int bottom = 0;
+            pango_layout_iter_get_line_yrange(iter, &top, &bottom);
+            // A hair of tolerance: a band exactly one line high holds that line.
+            if (fromPango(bottom) > impl_->maxHeight + 0.01)
+                break;
+            ++fit;
+        } while (pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+        limit = std::min(limit, std::max(1, fit));
+    }
+    if (limit < all && truncates(mode) && impl_->width >= 0) {
+        pango_layout_set_ellipsize(layout, ellipsizeMode(mode));
+        pango_layout_set_height(layout, -limit);
+    }
+    impl_->shownLines = std::min(limit, pango_layout_get_line_count(layout));
+}
+
+int TextLayout::lineCount() const {
+    return impl_->text.empty() ? 0 : impl_->shownLines;
+}
+
+CGSize TextLayout::size() const {
+    if (impl_->text.empty())
+        return CGSizeZero;
+    PangoLayout* layout = impl_->layout.get();
+    double width = 0;
+    double bottom = 0;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    int index = 0;
+    do {
+        if (index++ >= impl_->shownLines)
+            break;
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        width = std::max(width, fromPango(logical.width));
+        int top = 0;
+        int lineBottom = 0;
+        pango_layout_iter_get_line_yrange(iter, &top, &lineBottom);
+        bottom = fromPango(lineBottom);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return CGSizeMake(width, bottom);
+}
+
+void TextLayout::draw(cairo_t* cr, CGPoint topLeft) const {
+    if (impl_->text.empty())
+        return;
+    PangoLayout* layout = impl_->layout.get();
+    pango_cairo_update_context(cr, impl_->context.get());
+    useScaleFreeMetrics(impl_->context.get());
+    pango_layout_context_changed(layout);
+
+    cairo_save(cr);
+    if (impl_->shownLines < pango_layout_get_line_count(layout)) {
+        // Lines past the limit are laid out but not shown.
+        const CGSize shown = size();
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        cairo_rectangle(cr, topLeft.x + fromPango(logical.x), topLeft.y,
+                        std::max(shown.width, fromPango(logical.width)), shown.height);
+        cairo_clip(cr);
+    }
+    cairo_move_to(cr, topLeft.x, topLeft.y);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+}
+
+} // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/graphics/CGRect.h"
+#include "platform/graphics/TextAttributes.h"
+
+#include <cairo.h>
+
+#include <memory>
+#include <string_view>
+
+namespace platform {
+
+// A text laid out by Pango in the attributes' font: wrapped to a width, limited to a
+// number of lines or a height (the last line ellipsized by a truncating line-break mode),
+// aligned, then measured or drawn onto Cairo. Metrics do not depend on the target's scale.
+class TextLayout {
+public:
+    TextLayout(std::string_view text, const TextAttributes& attributes);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    // Lines wrap at this width; without a width each paragraph is one line.
+    void setWidth(double width);
+    // At most `maxLines` lines (0: any), and only those that fit into `maxHeight` (0: any
+    // height); at least one line shows.
+    void limitLines(int maxLines, double maxHeight);
+
+    // The extent of the shown lines; zero for an empty text.
+    CGSize size() const;
+    int lineCount() const;
+
+    // Draws with the current source of `cr`, the top left of the first line at `topLeft`.
+    void draw(cairo_t* cr, CGPoint topLeft) const;
+
+private:
+    void apply();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform

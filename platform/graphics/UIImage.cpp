@@ -1,0 +1,111 @@
+#include "platform/graphics/UIImage.h"
+
+#include "platform/foundation/Log.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#include <stb/stb_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+std::string& resourceFolder() {
+    static std::string folder = TOVIRA_RESOURCES_DIR;
+    return folder;
+}
+
+std::map<std::string, std::shared_ptr<UIImage>>& namedCache() {
+    static std::map<std::string, std::shared_ptr<UIImage>> cache;
+    return cache;
+}
+
+std::shared_ptr<UIImage> decode(const unsigned char* bytes, std::size_t length) {
+    if (bytes == nullptr || length == 0 || length > static_cast<std::size_t>(INT32_MAX))
+        return nullptr;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* rgba =
+        stbi_load_from_memory(bytes, static_cast<int>(length), &width, &height, &channels, 4);
+    if (rgba == nullptr)
+        return nullptr;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
+                                      static_cast<std::size_t>(height));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const stbi_uc* p = rgba + 4 * i;
+        const std::uint32_t a = p[3];
+        const auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+        pixels[i] =
+            (a << 24) | (premultiply(p[0]) << 16) | (premultiply(p[1]) << 8) | premultiply(p[2]);
+    }
+    stbi_image_free(rgba);
+    return std::make_shared<UIImage>(width, height, std::move(pixels));
+}
+
+} // namespace
+
+UIImage::UIImage(int pixelWidth, int pixelHeight, std::vector<std::uint32_t> premultipliedArgb)
+    : width_(pixelWidth), height_(pixelHeight), pixels_(std::move(premultipliedArgb)) {}
+
+CGSize UIImage::size() const {
+    return CGSizeMake(width_, height_);
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithData(std::string_view bytes) {
+    return decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithData(const std::vector<std::uint8_t>& bytes) {
+    return decode(bytes.data(), bytes.size());
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return nullptr;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return imageWithData(bytes);
+}
+
+const std::string& UIImage::resourceDirectory() {
+    return resourceFolder();
+}
+
+void UIImage::setResourceDirectory(std::string directory) {
+    resourceFolder() = std::move(directory);
+    namedCache().clear();
+}
+
+std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
+    auto& cache = namedCache();
+    if (auto it = cache.find(name); it != cache.end())
+        return it->second;
+    if (!name.empty()) {
+        const std::filesystem::path folder(resourceFolder());
+        for (const char* suffix : {"", ".png", ".jpg"}) {
+            const std::filesystem::path file = folder / (name + suffix);
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(file, error))
+                continue;
+            if (auto image = imageWithContentsOfFile(file.string())) {
+                cache.emplace(name, image);
+                return image;
+            }
+        }
+    }
+    static std::set<std::string> reported;
+    if (reported.insert(name).second)
+        NSLog("no image resource named \"" + name + "\"");
+    return nullptr;
+}
+
+} // namespace platform
