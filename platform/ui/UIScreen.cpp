@@ -1,0 +1,22 @@
+#include "platform/ui/UIScreen.h"
+
+#include "config/Settings.h"
+
+namespace platform {
+
+UIScreen& UIScreen::mainScreen() {
+    static UIScreen screen;
+    return screen;
+}
+
+CGRect UIScreen::bounds() const {
+    const auto& s = config::settings();
+    return CGRectMake(0, 0, s.screenWidth, s.screenHeight);
+}
+
+double UIScreen::scale() const {
+    const double scale = config::settings().screenScale;
+    return scale > 0 ? scale : 1;
+}
+
+} // namespace platform
