@@ -123,8 +123,8 @@ void RunLoop::waitForWork(double seconds) {
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
     using namespace std::chrono;
-    const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(
-                                                    duration<double>(timeoutSeconds));
+    const auto deadline = steady_clock::now() +
+                          duration_cast<steady_clock::duration>(duration<double>(timeoutSeconds));
     while (true) {
         runPending();
         if (done())

@@ -1,5 +1,5 @@
-#include "platform/foundation/NSTimer.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/NSTimer.h"
 
 #include <gtest/gtest.h>
 
