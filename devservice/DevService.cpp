@@ -87,8 +87,13 @@ RecordedRequest recordOf(const httplib::Request& req) {
         record.query = decodeForm(std::string_view(req.target).substr(mark + 1));
     }
     for (const auto& [name, value] : req.headers) {
+        // httplib adds the connection's addresses as headers; they were never sent.
+        if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
+            name == "LOCAL_PORT") {
+            continue;
+        }
         record.headers.emplace_back(name, value);
-        if (headerValue({{name, value}}, "Cookie")) {
+        if (equalsIgnoringCase(name, "Cookie")) {
             const Fields cookies = parseCookies(value);
             record.cookies.insert(record.cookies.end(), cookies.begin(), cookies.end());
         }
@@ -282,6 +287,12 @@ int DevService::start(int port) {
     }
 
     auto server = std::make_unique<httplib::Server>();
+    // httplib's default adds SO_REUSEPORT, which would let a second service share the port
+    // and take part of the requests.
+    server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     Impl* impl = impl_.get();
     auto route = [impl](Route r) {
         return [impl, r](const httplib::Request& req, httplib::Response& res) {

@@ -14,6 +14,8 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 // The value of the first field called `name`, or nothing.
 std::optional<std::string> fieldValue(const Fields& fields, std::string_view name);
 
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
 // The value of the first field whose name equals `name` ignoring ASCII case, as header names
 // compare.
 std::optional<std::string> headerValue(const Fields& headers, std::string_view name);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <string_view>
 
 #include <cairo.h>
 
@@ -60,12 +61,39 @@ void bubbles(cairo_t* cr, double width, double height, int seed) {
     }
 }
 
-void label(cairo_t* cr, const std::string& text, double size, double x, double y) {
-    cairo_select_font_face(cr, "sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
+// Digits drawn as seven segments: font rendering would pull in fontconfig, whose caches
+// live until the process ends and show up as leaks under the sanitizers.
+void digits(cairo_t* cr, std::string_view text, double height, double x, double y) {
+    // Segments a to g of each digit, as bits 0 to 6.
+    static constexpr std::array<int, 10> kSegments{0x3f, 0x06, 0x5b, 0x4f, 0x66,
+                                                   0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+    const double w = height / 2;
+    const double h = height / 2;
+    const std::array<std::array<double, 4>, 7> lines{{
+        {0, 0, w, 0},         // a
+        {w, 0, w, h},         // b
+        {w, h, w, 2 * h},     // c
+        {0, 2 * h, w, 2 * h}, // d
+        {0, h, 0, 2 * h},     // e
+        {0, 0, 0, h},         // f
+        {0, h, w, h},         // g
+    }};
     cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, text.c_str());
+    cairo_set_line_width(cr, height / 9);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            const int segments = kSegments[static_cast<std::size_t>(c - '0')];
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if ((segments & (1 << i)) != 0) {
+                    cairo_move_to(cr, x + lines[i][0], y + lines[i][1]);
+                    cairo_line_to(cr, x + lines[i][2], y + lines[i][3]);
+                }
+            }
+            cairo_stroke(cr);
+        }
+        x += w * 1.6;
+    }
 }
 
 std::string cover(std::size_t index, const std::string& id) {
@@ -73,10 +101,9 @@ std::string cover(std::size_t index, const std::string& id) {
         gradient(cr, 400, 400, kPalettes[index % kPalettes.size()]);
         bubbles(cr, 400, 400, static_cast<int>(index));
         cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
-        cairo_rectangle(cr, 40, 250, 320, 6);
+        cairo_rectangle(cr, 40, 260, 320, 6);
         cairo_fill(cr);
-        label(cr, "Tovira", 56, 40, 230);
-        label(cr, "work " + id, 28, 40, 300);
+        digits(cr, id, 110, 40, 110);
     });
 }
 
@@ -95,8 +122,10 @@ std::string banner(int number) {
     return drawPng(750, 205, [&](cairo_t* cr) {
         gradient(cr, 750, 205, kPalettes[static_cast<std::size_t>(number - 1) % kPalettes.size()]);
         bubbles(cr, 750, 205, number * 5);
-        label(cr, "Tovira", 64, 48, 110);
-        label(cr, "banner " + std::to_string(number) + " / 3", 30, 52, 160);
+        digits(cr, std::to_string(number), 110, 60, 48);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+        cairo_rectangle(cr, 160, 96, 520, 12);
+        cairo_fill(cr);
     });
 }
 

@@ -93,11 +93,12 @@ nlohmann::json hourlyEntries(HourlyStatistic statistic, std::string_view appid, 
     const std::time_t windowStart = localMidnightDaysBefore(now, 7);
     for (std::time_t t = from; t < to && t <= now; t += kHour) {
         const std::int64_t hour = static_cast<std::int64_t>(t / kHour);
-        if (t < windowStart || mix(appid, hour, 1) % 10 == 0) {
-            continue;
-        }
         std::tm local{};
         localtime_r(&t, &local);
+        // 03:00 is always missing, so that every day has a gap; others now and then.
+        if (t < windowStart || local.tm_hour == 3 || mix(appid, hour, 1) % 10 == 0) {
+            continue;
+        }
         const double views = std::round(work->viewsPerHour * kDayShape[local.tm_hour] *
                                         (0.6 + 0.8 * unit(mix(appid, hour, 2))));
         const bool asText = hour % 2 != 0;
