@@ -4,6 +4,16 @@
 
 namespace config {
 
+namespace {
+std::vector<int> parseAppList(const char* text) {
+    std::vector<int> apps;
+    for (const char* p = text; *p; ++p)
+        if (*p >= '1' && *p <= '3')
+            apps.push_back(*p - '0');
+    return apps;
+}
+} // namespace
+
 const Settings& buildSettings() {
     static const Settings built{
         .worksBaseUrl = TOVIRA_WORKS_BASE_URL,
@@ -17,6 +27,19 @@ const Settings& buildSettings() {
         .demoPassword = TOVIRA_DEMO_PASSWORD,
         .requestTimeout = TOVIRA_REQUEST_TIMEOUT,
         .maxBodyBytes = TOVIRA_MAX_BODY_BYTES,
+        .homePageUrl = TOVIRA_HOME_PAGE_URL,
+        .imageHost = TOVIRA_IMAGE_HOST,
+        .profileFooter = TOVIRA_PROFILE_FOOTER,
+        .probeHost = TOVIRA_PROBE_HOST,
+        .shareAppKey = TOVIRA_SHARE_APP_KEY,
+        .wechatAppId = TOVIRA_WECHAT_APP_ID,
+        .wechatAppSecret = TOVIRA_WECHAT_APP_SECRET,
+        .qqAppId = TOVIRA_QQ_APP_ID,
+        .qqAppKey = TOVIRA_QQ_APP_KEY,
+        .weiboAppKey = TOVIRA_WEIBO_APP_KEY,
+        .weiboRedirectUrl = TOVIRA_WEIBO_REDIRECT_URL,
+        .imageCacheBytes = TOVIRA_IMAGE_CACHE_BYTES,
+        .installedSocialApps = parseAppList(TOVIRA_INSTALLED_SOCIAL_APPS),
         .deviceModel = TOVIRA_DEVICE_MODEL,
         .screenWidth = TOVIRA_SCREEN_WIDTH,
         .screenHeight = TOVIRA_SCREEN_HEIGHT,

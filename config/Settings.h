@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace config {
 
@@ -19,6 +20,21 @@ struct Settings {
     std::string demoPassword;
     double requestTimeout = 60;
     std::size_t maxBodyBytes = 0;
+    std::string homePageUrl;
+    std::string imageHost;
+    std::string profileFooter;
+    std::string probeHost;
+    std::string shareAppKey;
+    std::string wechatAppId;
+    std::string wechatAppSecret;
+    std::string qqAppId;
+    std::string qqAppKey;
+    std::string weiboAppKey;
+    std::string weiboRedirectUrl;
+    std::size_t imageCacheBytes = 0;
+    // The simulated device: which social apps it has (1 WeChat, 2 QQ, 3 Weibo), its model
+    // text and its screen.
+    std::vector<int> installedSocialApps;
     std::string deviceModel;
     double screenWidth = 0;
     double screenHeight = 0;
