@@ -1,0 +1,43 @@
+#pragma once
+
+#include "statistics/CoordinateItem.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// One hour of a work's reading quantity: how often the work was opened in that hour.
+class XHReadingQuantityModel {
+public:
+    using Text = std::optional<std::string>;
+
+    // The points of the day (time 0 today, 1..6 days ago) or of the week (8): xValue the
+    // hour "MM-dd HH", yValue the count. The completion runs exactly once.
+    static void requestWithReadingQuantity(const std::string& nameId, long time,
+                                           CoordinateItemsCompletionHandle completion);
+    // What the request does with the service's answer; callable without the network.
+    static void handleAnswer(std::optional<nlohmann::json> json,
+                             std::optional<platform::NSError> error,
+                             std::optional<platform::NSDate> date,
+                             const CoordinateItemsCompletionHandle& completion);
+
+    static std::shared_ptr<XHReadingQuantityModel>
+    readingQuantityWithDict(const nlohmann::json& dict);
+    // Keys that name a field set it (numbers as their decimal text, null leaves it
+    // absent); other keys are ignored.
+    void initWithDict(const nlohmann::json& dict);
+
+    const Text& count() const { return count_; }
+    void setCount(Text v) { count_ = std::move(v); }
+    const Text& meancnt() const { return meancnt_; }
+    void setMeancnt(Text v) { meancnt_ = std::move(v); }
+    const Text& time() const { return time_; }
+    void setTime(Text v) { time_ = std::move(v); }
+
+private:
+    Text count_;
+    Text meancnt_;
+    Text time_;
+};
