@@ -23,6 +23,7 @@ set(TOVIRA_QQ_APP_KEY "0a1b2c3d4e5f60718293a4b5c6d7e8f9" CACHE STRING "QQ applic
 set(TOVIRA_WEIBO_APP_KEY "294761538" CACHE STRING "Weibo application key (9 digits)")
 set(TOVIRA_WEIBO_REDIRECT_URL "http://127.0.0.1:8765/sina2/callback" CACHE STRING "Weibo redirect address on the sharing service's host")
 set(TOVIRA_IMAGE_CACHE_BYTES "33554432" CACHE STRING "Bound of the remote-image memory cache")
+set(TOVIRA_SOCIAL_AVATAR_URL "http://127.0.0.1:8765/images/avatar.png" CACHE STRING "Avatar address of the simulated social accounts")
 set(TOVIRA_INSTALLED_SOCIAL_APPS "1,2,3" CACHE STRING "Social apps on the simulated device: 1 WeChat, 2 QQ, 3 Weibo")
 set(TOVIRA_DEVICE_MODEL "iPhone" CACHE STRING "Model text of the simulated device")
 set(TOVIRA_SCREEN_WIDTH "375" CACHE STRING "Screen width of the simulated device, in points")

@@ -40,6 +40,7 @@ const Settings& buildSettings() {
         .weiboRedirectUrl = TOVIRA_WEIBO_REDIRECT_URL,
         .imageCacheBytes = TOVIRA_IMAGE_CACHE_BYTES,
         .installedSocialApps = parseAppList(TOVIRA_INSTALLED_SOCIAL_APPS),
+        .socialAvatarUrl = TOVIRA_SOCIAL_AVATAR_URL,
         .deviceModel = TOVIRA_DEVICE_MODEL,
         .screenWidth = TOVIRA_SCREEN_WIDTH,
         .screenHeight = TOVIRA_SCREEN_HEIGHT,

@@ -35,6 +35,7 @@ struct Settings {
     // The simulated device: which social apps it has (1 WeChat, 2 QQ, 3 Weibo), its model
     // text and its screen.
     std::vector<int> installedSocialApps;
+    std::string socialAvatarUrl;
     std::string deviceModel;
     double screenWidth = 0;
     double screenHeight = 0;
