@@ -47,7 +47,7 @@ public:
     // Selects Failure::LargeBody: a JSON text of exactly `bytes` bytes (from 2 on), streamed.
     void setLargeBody(std::size_t bytes);
 
-    // Every request received since start or the last clearRequests(), oldest first (the
+    // Every request received since construction or the last clearRequests(), oldest first (the
     // oldest are dropped beyond 10000). A request is recorded before its answer is sent.
     std::vector<RecordedRequest> requests() const;
     void clearRequests();
