@@ -1,0 +1,426 @@
+#include "StatisticsModelsFixture.h"
+
+#include "devservice/Sample.h"
+#include "platform/foundation/JSONSerialization.h"
+#include "platform/foundation/Log.h"
+#include "service/XHVemaroApi.h"
+#include "statistics/CoordinateItem.h"
+#include "statistics/XHHeatProPagetionModel.h"
+#include "statistics/XHReadingQuantityModel.h"
+#include "statistics/XHShareRatioModel.h"
+#include "statistics/XHSpreadLevelPropagetionModel.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+using devservice::Failure;
+using platform::NSDate;
+using platform::NSError;
+using Text = std::optional<std::string>;
+
+namespace {
+
+using Handler = void (*)(std::optional<nlohmann::json>, std::optional<NSError>,
+                         std::optional<NSDate>, const CoordinateItemsCompletionHandle&);
+using Request = void (*)(const std::string&, long, CoordinateItemsCompletionHandle);
+
+struct Model {
+    const char* name;
+    int type;
+    Request request;
+    Handler handle;
+};
+
+const Model reading{"reading quantity", 0, &XHReadingQuantityModel::requestWithReadingQuantity,
+                    &XHReadingQuantityModel::handleAnswer};
+const Model share{"share ratio", 1, &XHShareRatioModel::requestWithshareRatio,
+                  &XHShareRatioModel::handleAnswer};
+const Model heat{"heat propagation", 2, &XHHeatProPagetionModel::requestWithHeatProPagetion,
+                 &XHHeatProPagetionModel::handleAnswer};
+const Model spread{"spread level", 3,
+                   &XHSpreadLevelPropagetionModel::requestWithSpreadLevelPropagetion,
+                   &XHSpreadLevelPropagetionModel::handleAnswer};
+const Model* const allModels[] = {&reading, &share, &heat, &spread};
+
+using Point = std::pair<Text, Text>;
+
+std::vector<Point> pointsOf(const Points& points) {
+    std::vector<Point> out;
+    for (const auto& item : points.items.value_or(std::vector<std::shared_ptr<CoordinateItem>>{}))
+        out.emplace_back(item->xValue(), item->yValue());
+    return out;
+}
+
+// Feeds an answer body to a model's handler as the service client would hand it over;
+// no body stands for an answer that was not JSON.
+Points answer(const Model& model, std::optional<std::string> body, std::optional<NSDate> date) {
+    Points points;
+    std::optional<nlohmann::json> json;
+    if (body)
+        json = nlohmann::json::parse(*body);
+    model.handle(std::move(json), std::nullopt, date, points.recorder());
+    return points;
+}
+
+const NSDate someDate(1457136000);
+
+} // namespace
+
+TEST(CoordinateNumber, ReadsTheLeadingDecimalNumber) {
+    struct Case {
+        Text text;
+        double value;
+    } cases[] = {
+        {std::nullopt, 0},
+        {"", 0},
+        {"25", 25},
+        {"0.125", 0.125},
+        {"-3.5", -3.5},
+        {"+2", 2},
+        {" \t\n 7", 7},
+        {"12abc", 12},
+        {"12.5.3", 12.5},
+        {"1,5", 1},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1e3", 1000},
+        {"2.5E-1", 0.25},
+        {"1e", 1},
+        {"1e+", 1},
+        {"abc", 0},
+        {".", 0},
+        {"-", 0},
+        {"- 1", 0},
+        {"(null)", 0},
+        {"0x1A", 0},
+        {"inf", 0},
+        {"nan", 0},
+        {"1e999", HUGE_VAL},
+        {"-1e999", -HUGE_VAL},
+        {"1e-999", 0},
+        {"0.000001e-400", 0},
+        {"100000000000000000000e-20", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(coordinateNumber(c.text), c.value) << c.text.value_or("(absent)");
+}
+
+TEST(StatisticsAnswers, EntriesBecomePointsInAnswerOrder) {
+    struct Case {
+        const Model* model;
+        std::optional<NSDate> date;
+        const char* body;
+        std::vector<Point> points;
+    } cases[] = {
+        {&reading,
+         someDate,
+         R"({"data":{"timecount":[
+              {"time":"2016-03-05 07","count":25,"meancnt":3},
+              {"time":"2016-03-05 08","count":"25","other":[1]},
+              {"time":"2016-03-05 08","count":7.5}]}})",
+         {{"03-05 07", "25"}, {"03-05 08", "25"}, {"03-05 08", "7.5"}}},
+        {&heat,
+         someDate,
+         R"({"data":{"timecount":[
+              {"time":"2016-12-31 23","count":0.0123},
+              {"time":"2016-12-31 22","count":"1.5"},
+              {"time":"2016-12-31 21","count":null}]}})",
+         {{"12-31 23", "0.0123"}, {"12-31 22", "1.5"}, {"12-31 21", std::nullopt}}},
+        {&share,
+         someDate,
+         R"({"data":{"timecount":[
+              {"time":"2016-03-05 07","count":3,"rank":"9","rate":0.125},
+              {"time":"2016-03-05 08","rate":"0.5"},
+              {"time":null,"rate":0.25},
+              {"rate":1},
+              {"time":"2016-03-05 09","rate":null}]}})",
+         {{"03-05 07", "0.125"},
+          {"03-05 08", "0.5"},
+          {"", "0.25"},
+          {"", "1"},
+          {"03-05 09", std::nullopt}}},
+        {&spread,
+         std::nullopt,
+         R"({"data":[
+              {"appid":"2077","level":3,"count":"35"},
+              {"appid":2077,"level":"1","count":310},
+              {"count":5}]})",
+         {{"3", "35"}, {"1", "310"}, {std::nullopt, "5"}}},
+    };
+    for (const auto& c : cases) {
+        const Points points = answer(*c.model, c.body, c.date);
+        EXPECT_EQ(points.calls, 1) << c.model->name;
+        EXPECT_FALSE(points.error) << c.model->name;
+        EXPECT_EQ(points.date, c.date) << c.model->name;
+        ASSERT_TRUE(points.items) << c.model->name;
+        EXPECT_EQ(pointsOf(points), c.points) << c.model->name;
+    }
+}
+
+TEST(StatisticsAnswers, AReadingEntryWithoutCountStillGivesAValueThatReadsAsZero) {
+    const Points points =
+        answer(reading, R"({"data":{"timecount":[{"time":"2016-03-05 07"}]}})", someDate);
+    ASSERT_TRUE(points.items);
+    ASSERT_EQ(points.items->size(), 1u);
+    const auto& item = points.items->front();
+    EXPECT_EQ(item->xValue(), "03-05 07");
+    ASSERT_TRUE(item->yValue());
+    EXPECT_EQ(coordinateNumber(item->yValue()), 0);
+}
+
+TEST(StatisticsAnswers, AnswersWithoutUsableDataGiveNoPointsAndNoError) {
+    enum class Expect { EmptyList, NoItems };
+    struct Case {
+        const Model* model;
+        std::optional<const char*> body;
+        Expect expect;
+    } cases[] = {
+        {&reading, std::nullopt, Expect::EmptyList},
+        {&reading, R"({"data":{"timecount":[]}})", Expect::EmptyList},
+        {&reading, R"({})", Expect::EmptyList},
+        {&reading, R"({"data":null})", Expect::EmptyList},
+        {&reading, R"({"data":"none"})", Expect::EmptyList},
+        {&reading, R"({"data":{"timecount":{"time":"2016-03-05 07","count":1}}})",
+         Expect::EmptyList},
+        {&reading, R"({"data":{"timecount":[{"time":"2016-03-05 07","count":1},"x",3]}})",
+         Expect::EmptyList},
+        {&reading, R"([{"time":"2016-03-05 07","count":1}])", Expect::EmptyList},
+        {&reading, R"({"errorcode":"500","msg":"internal server error"})", Expect::EmptyList},
+        {&heat, std::nullopt, Expect::EmptyList},
+        {&heat, R"({"data":{"timecount":[]}})", Expect::EmptyList},
+        {&heat, R"({"data":[{"time":"2016-03-05 07","count":1}]})", Expect::EmptyList},
+        {&heat, R"({"data":{"timecount":[null]}})", Expect::EmptyList},
+        {&share, std::nullopt, Expect::NoItems},
+        {&share, R"({"data":null})", Expect::NoItems},
+        {&share, R"({})", Expect::NoItems},
+        {&share, R"({"data":"none"})", Expect::NoItems},
+        {&share, R"({"data":{}})", Expect::NoItems},
+        {&share, R"({"data":{"timecount":"x"}})", Expect::NoItems},
+        {&share, R"({"data":{"timecount":[{"time":"2016-03-05 07","rate":1},[]]}})",
+         Expect::NoItems},
+        {&share, R"({"data":{"timecount":[]}})", Expect::EmptyList},
+        {&spread, std::nullopt, Expect::EmptyList},
+        {&spread, R"({"data":[]})", Expect::EmptyList},
+        {&spread, R"({"data":null})", Expect::EmptyList},
+        {&spread, R"({"data":"x"})", Expect::EmptyList},
+        {&spread, R"({"data":{"timecount":[{"level":1,"count":2}]}})", Expect::EmptyList},
+        {&spread, R"({"data":[{"level":1,"count":2},7]})", Expect::EmptyList},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.model->name) + " " + c.body.value_or("(not JSON)");
+        const Points points = answer(*c.model, c.body, someDate);
+        EXPECT_EQ(points.calls, 1) << label;
+        EXPECT_FALSE(points.error) << label;
+        EXPECT_EQ(points.date, someDate) << label;
+        if (c.expect == Expect::NoItems) {
+            EXPECT_FALSE(points.items) << label;
+        } else {
+            ASSERT_TRUE(points.items) << label;
+            EXPECT_TRUE(points.items->empty()) << label;
+        }
+    }
+}
+
+TEST(StatisticsAnswers, AnErrorWinsOverAnyBody) {
+    const std::string body = R"({"data":{"timecount":[{"time":"2016-03-05 07","count":1}]}})";
+    const NSError failure{platform::NSURLErrorDomain, platform::NSURLErrorTimedOut, "timed out"};
+    for (const Model* model : allModels) {
+        Points points;
+        model->handle(nlohmann::json::parse(body), failure, someDate, points.recorder());
+        EXPECT_EQ(points.calls, 1) << model->name;
+        EXPECT_FALSE(points.items) << model->name;
+        ASSERT_TRUE(points.error) << model->name;
+        EXPECT_EQ(points.error->code, platform::NSURLErrorTimedOut) << model->name;
+        EXPECT_EQ(points.date, someDate) << model->name;
+    }
+}
+
+TEST(StatisticsAnswers, OnlyTheReadingQuantityLogsEachValue) {
+    std::vector<std::string> lines;
+    auto previous = platform::setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    const std::string body = R"({"data":{"timecount":[
+        {"time":"2016-03-05 07","count":25,"rate":25},
+        {"time":"2016-03-05 08","count":"7.5","rate":"7.5"},
+        {"time":"2016-03-05 09"}]}})";
+    answer(share, body, someDate);
+    answer(heat, body, someDate);
+    EXPECT_TRUE(lines.empty());
+    answer(reading, body, someDate);
+    platform::setLogSink(std::move(previous));
+    EXPECT_EQ(lines, (std::vector<std::string>{"25.000000", "7.500000", "0.000000"}));
+}
+
+TEST(StatisticsModels, DictConstructorsFillTheFieldsByKey) {
+    const auto readingModel = XHReadingQuantityModel::readingQuantityWithDict(
+        nlohmann::json::parse(R"({"count":25,"meancnt":"15","time":"03-05 07","rate":1})"));
+    EXPECT_EQ(readingModel->count(), "25");
+    EXPECT_EQ(readingModel->meancnt(), "15");
+    EXPECT_EQ(readingModel->time(), "03-05 07");
+
+    const auto heatModel = XHHeatProPagetionModel::hearProPagetionWithDict(
+        nlohmann::json::parse(R"({"count":null,"time":"03-05 07","meancnt":1})"));
+    EXPECT_EQ(heatModel->count(), std::nullopt);
+    EXPECT_EQ(heatModel->time(), "03-05 07");
+
+    const auto shareModel = XHShareRatioModel::shareRatioWithDict(
+        nlohmann::json::parse(R"({"count":"4","rank":12,"rate":0.125})"));
+    EXPECT_EQ(shareModel->count(), "4");
+    EXPECT_EQ(shareModel->rank(), "12");
+    EXPECT_EQ(shareModel->rate(), "0.125");
+    EXPECT_EQ(shareModel->time(), "");
+
+    const auto spreadModel = XHSpreadLevelPropagetionModel::spreadLevelPropagetionWithDict(
+        nlohmann::json::parse(R"({"appid":2077,"level":"2","count":152,"time":"x"})"));
+    EXPECT_EQ(spreadModel->appid(), "2077");
+    EXPECT_EQ(spreadModel->level(), "2");
+    EXPECT_EQ(spreadModel->count(), "152");
+}
+
+class StatisticsModelsTest : public StatisticsModelsFixture {
+protected:
+    Points request(const Model& model, const std::string& id, long time) {
+        Points points;
+        model.request(id, time, points.recorder());
+        waitFor([&] { return points.calls > 0; });
+        settle(0.05);
+        return points;
+    }
+
+    // The body that the service client hands over for the same request, to compare with.
+    nlohmann::json rawAnswer(const Model& model, const std::string& id, long time) {
+        std::optional<nlohmann::json> body;
+        bool done = false;
+        XHVemaroApi::apiRequestDataWithNameId(id, time, model.type, [&](auto json, auto, auto) {
+            body = std::move(json);
+            done = true;
+        });
+        waitFor([&] { return done; });
+        return body.value_or(nullptr);
+    }
+};
+
+TEST_F(StatisticsModelsTest, HourlyPointsFollowTheServiceAnswer) {
+    struct Case {
+        const Model* model;
+        const char* valueKey;
+    } cases[] = {{&reading, "count"}, {&share, "rate"}, {&heat, "count"}};
+    const std::string id(devservice::sample::workWithSevenLevels);
+    const NSDate yesterday = platform::dateByAddingDays(now_, -1);
+    const std::string day = platform::NSDateFormatter("MM-dd").stringFromDate(yesterday);
+    for (const auto& c : cases) {
+        const Points points = request(*c.model, id, 1);
+        EXPECT_EQ(points.calls, 1) << c.model->name;
+        EXPECT_FALSE(points.error) << c.model->name;
+        EXPECT_EQ(points.date, yesterday) << c.model->name;
+
+        std::vector<Point> expected;
+        const nlohmann::json raw = rawAnswer(*c.model, id, 1);
+        for (const auto& entry : raw["data"]["timecount"])
+            expected.emplace_back(entry["time"].get<std::string>().substr(5),
+                                  platform::jsonText(entry, c.valueKey));
+        ASSERT_FALSE(expected.empty()) << c.model->name;
+        EXPECT_EQ(pointsOf(points), expected) << c.model->name;
+        for (const auto& [x, y] : pointsOf(points)) {
+            ASSERT_TRUE(x);
+            EXPECT_EQ(x->size(), 8u) << *x;
+            EXPECT_EQ(x->substr(0, 5), day) << *x;
+            EXPECT_EQ((*x)[5], ' ') << *x;
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>((*x)[6])) &&
+                        std::isdigit(static_cast<unsigned char>((*x)[7])))
+                << *x;
+        }
+    }
+}
+
+TEST_F(StatisticsModelsTest, SpreadLevelPointsFollowTheServiceAnswerWithoutADate) {
+    const std::string id(devservice::sample::workWithSevenLevels);
+    const Points points = request(spread, id, 8);
+    EXPECT_EQ(points.calls, 1);
+    EXPECT_FALSE(points.error);
+    EXPECT_FALSE(points.date);
+
+    std::vector<Point> expected;
+    const nlohmann::json raw = rawAnswer(spread, id, 8);
+    for (const auto& entry : raw["data"])
+        expected.emplace_back(platform::jsonText(entry, "level"),
+                              platform::jsonText(entry, "count"));
+    EXPECT_EQ(pointsOf(points), expected);
+    std::vector<Text> levels;
+    for (const auto& [x, y] : pointsOf(points))
+        levels.push_back(x);
+    EXPECT_EQ(levels, (std::vector<Text>{"1", "2", "3", "4", "5", "6", "7"}));
+}
+
+TEST_F(StatisticsModelsTest, AWorkWithoutStatistics) {
+    const std::string id(devservice::sample::workWithoutStatistics);
+    const NSDate today = now_;
+    struct Case {
+        const Model* model;
+        bool items;
+        std::optional<NSDate> date;
+    } cases[] = {
+        {&reading, true, today}, {&share, false, today}, {&heat, true, today}, {&spread, true, {}}};
+    for (const auto& c : cases) {
+        const Points points = request(*c.model, id, 0);
+        EXPECT_EQ(points.calls, 1) << c.model->name;
+        EXPECT_FALSE(points.error) << c.model->name;
+        EXPECT_EQ(points.date, c.date) << c.model->name;
+        ASSERT_EQ(points.items.has_value(), c.items) << c.model->name;
+        if (points.items) {
+            EXPECT_TRUE(points.items->empty()) << c.model->name;
+        }
+    }
+}
+
+TEST_F(StatisticsModelsTest, FailedRequestsAndAnswersOfOtherShapes) {
+    struct Case {
+        Failure failure;
+        bool error;
+    } cases[] = {
+        {Failure::CloseWithoutAnswer, true},
+        {Failure::NotJson, false},
+        {Failure::ServerErrorJson, false},
+    };
+    const NSDate threeDaysAgo = platform::dateByAddingDays(now_, -3);
+    for (const auto& c : cases) {
+        service_.setFailure(c.failure);
+        for (const Model* model : allModels) {
+            const std::string label =
+                std::string(model->name) + " " + std::to_string(static_cast<int>(c.failure));
+            const Points points = request(*model, "0", 3);
+            EXPECT_EQ(points.calls, 1) << label;
+            EXPECT_EQ(points.error.has_value(), c.error) << label;
+            EXPECT_EQ(points.date, model == &spread ? std::nullopt : std::optional(threeDaysAgo))
+                << label;
+            // A failed request has no items; an answer without data has an empty list,
+            // except for the share ratio, whose missing data means no items.
+            const bool items = !c.error && model != &share;
+            ASSERT_EQ(points.items.has_value(), items) << label;
+            if (points.items) {
+                EXPECT_TRUE(points.items->empty()) << label;
+            }
+        }
+    }
+}
+
+TEST_F(StatisticsModelsTest, WithoutNetworkEachModelAnswersAtOnceWithAnError) {
+    HHWebState::webState().setType(1);
+    const NSDate threeDaysAgo = platform::dateByAddingDays(now_, -3);
+    for (const Model* model : allModels) {
+        Points points;
+        model->request("0", 3, points.recorder());
+        EXPECT_EQ(points.calls, 1) << model->name << " inside the call";
+        EXPECT_FALSE(points.items) << model->name;
+        EXPECT_TRUE(points.error) << model->name;
+        EXPECT_EQ(points.date, model == &spread ? std::nullopt : std::optional(threeDaysAgo))
+            << model->name;
+        settle(0.05);
+        EXPECT_EQ(points.calls, 1) << model->name;
+    }
+    EXPECT_TRUE(service_.requests().empty());
+}
