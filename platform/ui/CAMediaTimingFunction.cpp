@@ -32,7 +32,7 @@ CAMediaTimingFunction CAMediaTimingFunction::functionWithControlPoints(double x1
 
 double CAMediaTimingFunction::progressAt(double time) const {
     const double x = std::clamp(time, 0.0, 1.0);
-    if (x1_ == y1_ && x2_ == y2_)
+    if ((x1_ == y1_ && x2_ == y2_) || x == 0 || x == 1)
         return x;
     // x(t) grows monotonically for control x in [0, 1]: bisect for t, then read y(t).
     double lo = 0;
