@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <string>
 
+// Fontconfig keeps its font caches until the process ends; the leak checker of sanitized
+// builds would report them at exit from every program that measures or draws text.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace platform {
 
 namespace {
