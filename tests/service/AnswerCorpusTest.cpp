@@ -1,0 +1,113 @@
+#include "config/Settings.h"
+#include "platform/foundation/RunLoop.h"
+#include "service/HHWebState.h"
+#include "service/XHVemaroApi.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+// Answers every request with whatever body the test put in last, so that any text can
+// play the part of a service answer.
+class AnswerCorpusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = config::settings();
+        auto answer = [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            res.set_content(body_, "application/json");
+        };
+        server_.Get(".*", answer);
+        server_.Post(".*", answer);
+        server_.set_keep_alive_max_count(1);
+        const int port = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::string base = "http://127.0.0.1:" + std::to_string(port);
+        config::settings().worksBaseUrl = base;
+        config::settings().statsBaseUrl = base;
+        HHWebState::webState().setType(0);
+    }
+    void TearDown() override {
+        server_.stop();
+        thread_.join();
+        config::settings() = saved_;
+    }
+    void answerWith(std::string body) {
+        std::lock_guard lock(mutex_);
+        body_ = std::move(body);
+    }
+    template <typename Predicate> void waitFor(Predicate done) {
+        ASSERT_TRUE(platform::RunLoop::main().runUntil(done, 10));
+    }
+
+    httplib::Server server_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::string body_;
+    config::Settings saved_;
+};
+
+TEST_F(AnswerCorpusTest, EveryAnswerEndsInTheStateItsKindCallsFor) {
+    const std::filesystem::path dir = TOVIRA_SOURCE_DIR "/tests/data/json-parsing";
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".json")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        answerWith(content.str());
+        const bool mustRead =
+            name.starts_with("y_") && content.str().find_first_of("[{") != std::string::npos;
+        const bool mustNotRead = name.starts_with("n_");
+
+        int statsCalls = 0;
+        bool statsJson = false, statsError = true;
+        XHVemaroApi::apiRequestDataWithNameId("0", 0, 0, [&](auto json, auto error, auto date) {
+            ++statsCalls;
+            statsJson = json.has_value();
+            statsError = error.has_value();
+            EXPECT_TRUE(date) << name;
+        });
+        int listCalls = 0;
+        XHVemaroApi::apiGetAppListDataCompletionHandle([&](auto items, auto error) {
+            ++listCalls;
+            EXPECT_FALSE(error) << name;
+            ASSERT_TRUE(items) << name;
+            EXPECT_FALSE(items->empty()) << name;
+        });
+        int loginCalls = 0;
+        bool loginJson = false;
+        std::string loginErrorDomain;
+        XHLoginModel model;
+        XHVemaroApi::apiLoginWithLoginModel(model, 0, [&](auto json, auto error) {
+            ++loginCalls;
+            loginJson = json.has_value();
+            loginErrorDomain = error ? error->domain : "";
+        });
+        waitFor([&] { return statsCalls && listCalls && loginCalls; });
+
+        EXPECT_FALSE(statsError) << name;
+        EXPECT_EQ(statsJson, loginJson) << name;
+        EXPECT_EQ(loginErrorDomain.empty(), loginJson) << name;
+        if (mustRead) {
+            EXPECT_TRUE(statsJson) << name;
+        }
+        if (mustNotRead) {
+            EXPECT_FALSE(statsJson) << name;
+            EXPECT_EQ(loginErrorDomain, platform::NSCocoaErrorDomain) << name;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "config/Settings.h"
+#include "devservice/DevService.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/UIWindow.h"
+#include "service/HHAlertLable.h"
+#include "service/HHWebState.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+// The stand-in service on an ephemeral loopback port, the app's settings pointed at it,
+// the network flag up, and the XDG folders in a fresh temporary folder.
+class ServiceFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tovira-service-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            ::setenv(name, dir_.c_str(), 1);
+        saved_ = config::settings();
+        ASSERT_NE(service_.start(0), 0);
+        config::settings().worksBaseUrl = service_.baseUrl();
+        config::settings().statsBaseUrl = service_.baseUrl();
+        HHWebState::webState().setType(0);
+        // A fresh top window per test: a toast shown during the test lands in it.
+        window_ = std::make_shared<platform::UIWindow>();
+        window_->makeKeyAndVisible();
+    }
+
+    void TearDown() override {
+        window_.reset();
+        service_.stop();
+        config::settings() = saved_;
+        HHWebState::webState().setType(0);
+        platform::RunLoop::main().useRealClock();
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Runs the main loop until `done` holds; fails the test after a few seconds.
+    template <typename Predicate> void waitFor(Predicate done, double seconds = 10) {
+        ASSERT_TRUE(platform::RunLoop::main().runUntil(done, seconds));
+    }
+    // Runs the main loop for a moment, for things that must not happen.
+    void settle(double seconds = 0.3) {
+        platform::RunLoop::main().runUntil([] { return false; }, seconds);
+    }
+
+    // The text of the toast shown on this test's window, or "" when none was shown.
+    std::string toastText() const {
+        for (const auto& view : window_->subviews())
+            if (auto toast = std::dynamic_pointer_cast<HHAlertLable>(view))
+                return toast->title();
+        return "";
+    }
+
+    devservice::DevService service_;
+    std::shared_ptr<platform::UIWindow> window_;
+    config::Settings saved_;
+    std::filesystem::path dir_;
+};

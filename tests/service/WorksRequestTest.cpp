@@ -1,0 +1,370 @@
+#include "ServiceFixture.h"
+#include "TimeZone.h"
+
+#include "devservice/Sample.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NSHTTPCookieStorage.h"
+#include "service/HHAlertLable.h"
+#include "service/XHAlgorithm.h"
+#include "service/XHVemaroApi.h"
+
+using devservice::Failure;
+using devservice::fieldValue;
+using platform::NSError;
+
+namespace {
+
+struct LoginAnswer {
+    int calls = 0;
+    std::optional<nlohmann::json> json;
+    std::optional<NSError> error;
+};
+
+struct ListAnswer {
+    int calls = 0;
+    std::optional<std::vector<std::shared_ptr<CellModel>>> items;
+    std::optional<NSError> error;
+};
+
+std::vector<std::string> names(const devservice::Fields& fields) {
+    std::vector<std::string> out;
+    for (const auto& field : fields)
+        out.push_back(field.first);
+    return out;
+}
+
+class WorksRequestTest : public ServiceFixture {
+protected:
+    LoginAnswer signIn(const XHLoginModel& model, int type = 0) {
+        LoginAnswer answer;
+        XHVemaroApi::apiLoginWithLoginModel(model, type, [&](auto json, auto error) {
+            ++answer.calls;
+            answer.json = std::move(json);
+            answer.error = std::move(error);
+        });
+        waitFor([&] { return answer.calls > 0; });
+        return answer;
+    }
+    LoginAnswer signIn(const std::string& account, const std::string& password) {
+        XHLoginModel model;
+        model.setUserName(account);
+        model.setPwd(password);
+        return signIn(model, 0);
+    }
+    ListAnswer works() {
+        ListAnswer answer;
+        XHVemaroApi::apiGetAppListDataCompletionHandle([&](auto items, auto error) {
+            ++answer.calls;
+            answer.items = std::move(items);
+            answer.error = std::move(error);
+        });
+        waitFor([&] { return answer.calls > 0; });
+        return answer;
+    }
+    devservice::RecordedRequest lastRequest() {
+        auto all = service_.requests();
+        return all.empty() ? devservice::RecordedRequest{} : all.back();
+    }
+    static bool isPlaceholder(const ListAnswer& answer) {
+        return answer.items && answer.items->size() == 1 && !(*answer.items)[0]->id() &&
+               !(*answer.items)[0]->name();
+    }
+
+    ScopedTimeZone zone_{"Asia/Shanghai"};
+};
+
+std::shared_ptr<platform::SocialAccount> account() {
+    auto a = std::make_shared<platform::SocialAccount>();
+    a->openId = "open-1";
+    a->usid = "uid-9";
+    a->unionId = "union-3";
+    a->userName = "微信 用户";
+    a->iconURL = "http://img.example/a b.png";
+    return a;
+}
+
+std::shared_ptr<nlohmann::json> callData() {
+    return std::make_shared<nlohmann::json>(nlohmann::json::parse(R"({
+        "wxsession": {"accessToken":"wx-token","username":"wx-name","usid":"wx-usid"},
+        "qq": {"accessToken":"qq-token","username":"qq-name","usid":"qq-usid"},
+        "sina": {"accessToken":"wb-token","username":"wb-name"}
+    })"));
+}
+
+TEST_F(WorksRequestTest, SignInThenTheWorksListWithTheSessionCookie) {
+    auto login = signIn(config::settings().demoAccount, config::settings().demoPassword);
+    EXPECT_EQ(login.calls, 1);
+    EXPECT_FALSE(login.error);
+    ASSERT_TRUE(login.json);
+    EXPECT_EQ((*login.json)["errorcode"], "0");
+    EXPECT_EQ((*login.json)["data"]["name"], devservice::sample::demoName);
+
+    auto list = works();
+    EXPECT_EQ(list.calls, 1);
+    EXPECT_FALSE(list.error);
+    ASSERT_TRUE(list.items);
+    ASSERT_EQ(list.items->size(), devservice::sample::workIds.size());
+    for (std::size_t i = 0; i < list.items->size(); ++i)
+        EXPECT_EQ((*list.items)[i]->id(), devservice::sample::workIds[i]);
+    const auto& first = *(*list.items)[0];
+    const auto& second = *(*list.items)[1];
+    const auto& third = *(*list.items)[2];
+    // The service's time moved 8 hours later, whatever the zone.
+    EXPECT_EQ(first.createtime(), "2016-01-06 02:30:00");
+    EXPECT_EQ(second.createtime(), "2015-12-28 20:00:00");
+    // Numbers as their text, absent and null descriptions absent, other keys ignored.
+    EXPECT_EQ(second.viewcount(), "356");
+    EXPECT_EQ(second.total(), "3");
+    EXPECT_FALSE(second.desc());
+    EXPECT_FALSE(third.desc());
+    EXPECT_FALSE(second.valueForKey("publish"));
+    EXPECT_TRUE(first.imgPath()->starts_with(service_.baseUrl()));
+
+    auto sent = lastRequest();
+    EXPECT_EQ(sent.path, "/api/app/applist");
+    EXPECT_EQ(names(sent.query),
+              (std::vector<std::string>{"apikey", "noncestr", "timestamp", "signature"}));
+    EXPECT_EQ(fieldValue(sent.cookies, devservice::sample::sessionCookie).has_value(), true);
+}
+
+TEST_F(WorksRequestTest, WithoutASessionOrWithoutWorksTheListIsThePlaceholder) {
+    platform::NSHTTPCookieStorage::sharedHTTPCookieStorage().deleteAllCookies();
+    auto refused = works();
+    EXPECT_FALSE(refused.error);
+    EXPECT_TRUE(isPlaceholder(refused));
+
+    auto login =
+        signIn(std::string(devservice::sample::emptyAccount), config::settings().demoPassword);
+    EXPECT_EQ((*login.json)["errorcode"], "0");
+    auto empty = works();
+    EXPECT_TRUE(isPlaceholder(empty));
+}
+
+TEST_F(WorksRequestTest, TheOwnAccountFormArrivesInOrderAndUnchanged) {
+    const std::string password = "p&ss=w rd+%中";
+    auto login = signIn("someone@example.com", password);
+    ASSERT_TRUE(login.json);
+    EXPECT_NE((*login.json)["errorcode"], "0");
+
+    auto sent = lastRequest();
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.path, "/api/user/applogin");
+    EXPECT_EQ(names(sent.form), (std::vector<std::string>{"apikey", "noncestr", "timestamp",
+                                                          "signature", "email", "password"}));
+    EXPECT_EQ(fieldValue(sent.form, "email"), "someone@example.com");
+    EXPECT_EQ(fieldValue(sent.form, "password"), password);
+    EXPECT_EQ(fieldValue(sent.form, "apikey"), config::settings().apiKey);
+    EXPECT_EQ(fieldValue(sent.form, "noncestr"), config::settings().nonce);
+    EXPECT_EQ(fieldValue(sent.headers, "Content-Type"), "application/x-www-form-urlencoded");
+    // The head was signed right: the refusal is about the password, not the signature.
+    EXPECT_EQ(sent.refusal.find("signature"), std::string::npos) << sent.refusal;
+}
+
+TEST_F(WorksRequestTest, SocialFormsCarryEachPlatformsFields) {
+    struct Case {
+        int type;
+        std::vector<std::string> fields;
+        const char* openid;
+        const char* third;
+        const char* thirdinfo;
+    } cases[] = {
+        {1,
+         {"apikey", "noncestr", "timestamp", "signature", "openid", "name", "logo", "third",
+          "unionid", "regfrom", "thirdinfo"},
+         "open-1",
+         "WX",
+         R"({"accessToken":"wx-token","username":"wx-name","usid":"wx-usid"})"},
+        {2,
+         {"apikey", "noncestr", "timestamp", "signature", "openid", "name", "logo", "third",
+          "regfrom", "thirdinfo"},
+         "open-1",
+         "QQ",
+         R"({"accessToken":"qq-token","username":"qq-name","usid":"qq-usid"})"},
+        {3,
+         {"apikey", "noncestr", "timestamp", "signature", "openid", "name", "logo", "third",
+          "regfrom", "thirdinfo"},
+         "uid-9",
+         "WB",
+         R"x({"accessToken":"wb-token","username":"wb-name","usid":"(null)"})x"},
+    };
+    for (const auto& c : cases) {
+        XHLoginModel model;
+        model.setSnsAccount(account());
+        model.setCallData(callData());
+        auto login = signIn(model, c.type);
+        ASSERT_TRUE(login.json) << c.type;
+        EXPECT_EQ((*login.json)["errorcode"], "0") << c.type;
+        auto sent = lastRequest();
+        EXPECT_EQ(sent.path, "/api/user/thirdcallback");
+        EXPECT_EQ(names(sent.form), c.fields) << c.type;
+        EXPECT_EQ(fieldValue(sent.form, "openid"), c.openid);
+        EXPECT_EQ(fieldValue(sent.form, "name"), "微信 用户");
+        EXPECT_EQ(fieldValue(sent.form, "logo"), "http://img.example/a b.png");
+        EXPECT_EQ(fieldValue(sent.form, "third"), c.third);
+        EXPECT_EQ(fieldValue(sent.form, "regfrom"), "MOBILE");
+        EXPECT_EQ(fieldValue(sent.form, "thirdinfo"), c.thirdinfo);
+        if (c.type == 1) {
+            EXPECT_EQ(fieldValue(sent.form, "unionid"), "union-3");
+        }
+    }
+}
+
+TEST_F(WorksRequestTest, MissingSocialValuesAreWrittenAsNull) {
+    XHLoginModel model; // neither an account record nor response data
+    const std::string fields = XHVemaroApi::setSdkLoginType(1, model);
+    EXPECT_EQ(fields,
+              "openid=%28null%29&name=%28null%29&logo=%28null%29&third=WX&unionid=%28null%29"
+              "&regfrom=MOBILE&thirdinfo=%7B%22accessToken%22%3A%22%28null%29%22%2C%22"
+              "username%22%3A%22%28null%29%22%2C%22usid%22%3A%22%28null%29%22%7D");
+}
+
+TEST_F(WorksRequestTest, SignInDeletesEveryCookieFirstEvenWithoutNetwork) {
+    signIn(config::settings().demoAccount, config::settings().demoPassword);
+    auto& cookies = platform::NSHTTPCookieStorage::sharedHTTPCookieStorage();
+    ASSERT_FALSE(cookies.cookies().empty());
+
+    HHWebState::webState().setType(1);
+    int calls = 0;
+    XHLoginModel model;
+    model.setUserName("a");
+    model.setPwd("b");
+    const auto before = service_.requests().size();
+    XHVemaroApi::apiLoginWithLoginModel(model, 0, [&](auto, auto) { ++calls; });
+    settle();
+    EXPECT_TRUE(cookies.cookies().empty());
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(service_.requests().size(), before);
+    EXPECT_EQ(toastText(), "网络异常,请检查网络");
+}
+
+TEST_F(WorksRequestTest, WithoutNetworkTheListAnswersAtOnceWithAnEmptyError) {
+    HHWebState::webState().setType(1);
+    int calls = 0;
+    std::optional<NSError> error;
+    XHVemaroApi::apiGetAppListDataCompletionHandle([&](auto items, auto e) {
+        ++calls;
+        EXPECT_FALSE(items);
+        error = e;
+    });
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, 0);
+    EXPECT_TRUE(error->domain.empty());
+    EXPECT_EQ(toastText(), "");
+    settle(0.1);
+    EXPECT_TRUE(service_.requests().empty());
+}
+
+TEST_F(WorksRequestTest, FailuresOfSignInAndOfTheList) {
+    signIn(config::settings().demoAccount, config::settings().demoPassword);
+    config::settings().requestTimeout = 0.3;
+    service_.setDelay(std::chrono::milliseconds(1500));
+    std::vector<std::string> logged;
+    auto previous = platform::setLogSink([&](std::string_view line) { logged.emplace_back(line); });
+
+    struct Case {
+        Failure failure;
+        bool loginJson;
+        const char* loginErrorDomain; // "" for none
+        bool listError;
+    } cases[] = {
+        {Failure::Delay, false, platform::NSURLErrorDomain, true},
+        {Failure::CloseWithoutAnswer, false, platform::NSURLErrorDomain, true},
+        {Failure::ServerErrorJson, true, "", false},
+        {Failure::ServerErrorNotJson, false, platform::NSCocoaErrorDomain, false},
+        {Failure::NotJson, false, platform::NSCocoaErrorDomain, false},
+    };
+    for (const auto& c : cases) {
+        service_.setFailure(c.failure);
+        const int failure = static_cast<int>(c.failure);
+        auto login = signIn(config::settings().demoAccount, config::settings().demoPassword);
+        EXPECT_EQ(login.json.has_value(), c.loginJson) << failure;
+        EXPECT_EQ(login.error ? login.error->domain : "", c.loginErrorDomain) << failure;
+
+        logged.clear();
+        auto list = works();
+        EXPECT_EQ(list.error.has_value(), c.listError) << failure;
+        if (c.listError) {
+            EXPECT_FALSE(list.items);
+            ASSERT_FALSE(logged.empty());
+            EXPECT_EQ(logged.back().rfind("我的场景connectionError = ", 0), 0u) << logged.back();
+        } else {
+            EXPECT_TRUE(isPlaceholder(list)) << failure;
+        }
+    }
+    platform::setLogSink(previous);
+    service_.setFailure(Failure::None);
+    EXPECT_EQ((*signIn(config::settings().demoAccount, config::settings().demoPassword)
+                    .json)["errorcode"],
+              "0");
+}
+
+TEST_F(WorksRequestTest, ASignedHeadThatWasTamperedWithIsRefused) {
+    config::settings().apiSecret = "0000000000000000000000000000000000000000";
+    auto login = signIn(config::settings().demoAccount, config::settings().demoPassword);
+    ASSERT_TRUE(login.json);
+    EXPECT_NE((*login.json)["errorcode"], "0");
+    EXPECT_NE(lastRequest().refusal.find("signature"), std::string::npos) << lastRequest().refusal;
+}
+
+TEST(SignedHead, HoldsKeyNonceStampAndTheDigestWithoutTheSecret) {
+    platform::RunLoop::main().useManualClock(1765692701.9876);
+    const auto& s = config::settings();
+    const std::string head = XHVemaroApi::signedHead();
+    const std::string signedText =
+        "apikey=" + s.apiKey + "&noncestr=" + s.nonce + "&timestamp=1765692701987";
+    EXPECT_EQ(head,
+              signedText + "&signature=" + getSha1String(signedText + "&apisecret=" + s.apiSecret));
+    EXPECT_EQ(head.find(s.apiSecret), std::string::npos);
+
+    platform::RunLoop::main().advance(0.005);
+    const std::string later = XHVemaroApi::signedHead();
+    EXPECT_NE(later, head);
+    EXPECT_EQ(later.substr(0, later.find("&timestamp=")), head.substr(0, head.find("&timestamp=")));
+    platform::RunLoop::main().useRealClock();
+}
+
+TEST(SignedHead, StampMatchesTheStatisticsStampOfTheSameMoment) {
+    platform::RunLoop::main().useManualClock(1765692701.123999);
+    XHVemaroApi request;
+    const auto stats = nlohmann::json::parse(request.signature());
+    const std::string head = XHVemaroApi::signedHead();
+    EXPECT_NE(head.find("&timestamp=" + stats["timeStamp"].get<std::string>() + "&"),
+              std::string::npos);
+    platform::RunLoop::main().useRealClock();
+}
+
+TEST(CreatetimeConversion, MovesEightHoursLaterInAnyZone) {
+    struct Case {
+        const char* in;
+        std::optional<std::string> out;
+    } cases[] = {
+        {"2016-01-05T18:30:00", "2016-01-06 02:30:00"},
+        {"2015-12-28T12:00:00.000Z", "2015-12-28 20:00:00"},
+        {"2015-12-31T20:00:00", "2016-01-01 04:00:00"},
+        {"2016-01-05 18:30:00", "2016-01-06 02:30:00"},
+        {"2016-01-05T18:30", std::nullopt},
+        {"", std::nullopt},
+        {"2016-13-05T18:30:00", std::nullopt},
+        {"not a date at all!!", std::nullopt},
+    };
+    for (const char* zone : {"Asia/Shanghai", "America/Los_Angeles", "UTC"}) {
+        ScopedTimeZone scoped(zone);
+        for (const auto& c : cases)
+            EXPECT_EQ(XHVemaroApi::convertCreatetime(c.in), c.out) << zone << " " << c.in;
+    }
+}
+
+TEST(FormEncoding, FollowsTheUrlencodedSerializer) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"a b", "a+b"},      {"a&b=c", "a%26b%3Dc"}, {"*-._", "*-._"}, {"~!'()", "%7E%21%27%28%29"},
+        {"中", "%E4%B8%AD"}, {"+%", "%2B%25"},       {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formURLEncode(c.in), c.out) << c.in;
+}
+
+} // namespace
