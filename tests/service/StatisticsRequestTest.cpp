@@ -196,12 +196,19 @@ TEST_F(StatisticsRequestTest, FailuresOfTheTransferAndOfTheBody) {
         bool json;
         bool error;
     } cases[] = {
-        {Failure::Delay, false, true},           {Failure::CloseWithoutAnswer, false, true},
-        {Failure::ServerErrorJson, true, false}, {Failure::ServerErrorNotJson, false, false},
+        {Failure::Delay, false, true},
+        {Failure::CloseWithoutAnswer, false, true},
+        {Failure::ServerErrorJson, true, false},
+        {Failure::ServerErrorNotJson, false, false},
         {Failure::NotJson, false, false},
+        {Failure::LargeBody, false, true}, // beyond the body limit
     };
+    config::settings().maxBodyBytes = 16 * 1024;
     for (const auto& c : cases) {
-        service_.setFailure(c.failure);
+        if (c.failure == Failure::LargeBody)
+            service_.setLargeBody(64 * 1024);
+        else
+            service_.setFailure(c.failure);
         auto answer = request("0", 3, 2);
         EXPECT_EQ(answer.calls, 1);
         EXPECT_EQ(answer.json.has_value(), c.json) << static_cast<int>(c.failure);
