@@ -1,0 +1,168 @@
+#include "statistics/charts/ChartRules.h"
+
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIScreen.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+namespace chart {
+
+using platform::CGRect;
+using platform::CGRectMake;
+using platform::UIColor;
+
+namespace {
+
+UIColor rgb(int red, int green, int blue) {
+    return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1.0);
+}
+
+std::string printed(const char* pattern, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+// Byte offset of code point `count` (UTF-8), or the size when the text is shorter.
+std::size_t offsetOfCharacter(const std::string& text, std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t seen = 0; at < text.size() && seen < count; ++seen) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+    }
+    return at;
+}
+
+} // namespace
+
+UIColor backgroundColor() {
+    return rgb(245, 247, 247);
+}
+
+UIColor lineColor() {
+    return rgb(241, 107, 35);
+}
+
+UIColor barColor() {
+    return rgb(240, 107, 36);
+}
+
+float floatValue(const std::optional<std::string>& text) {
+    return static_cast<float>(coordinateNumber(text));
+}
+
+long integerValue(const std::optional<std::string>& text) {
+    if (!text)
+        return 0;
+    const std::string& s = *text;
+    std::size_t at = 0;
+    while (at < s.size() && (s[at] == ' ' || (s[at] >= '\t' && s[at] <= '\r')))
+        ++at;
+    bool negative = false;
+    if (at < s.size() && (s[at] == '+' || s[at] == '-'))
+        negative = s[at++] == '-';
+    long value = 0;
+    for (; at < s.size() && s[at] >= '0' && s[at] <= '9'; ++at) {
+        const int digit = s[at] - '0';
+        if (negative) {
+            if (value < (LONG_MIN + digit) / 10)
+                return LONG_MIN;
+            value = value * 10 - digit;
+        } else {
+            if (value > (LONG_MAX - digit) / 10)
+                return LONG_MAX;
+            value = value * 10 + digit;
+        }
+    }
+    return value;
+}
+
+double maximum(const CoordinateItems& items) {
+    double m = 0;
+    if (!items)
+        return m;
+    for (const auto& item : *items) {
+        const double v = item ? floatValue(item->yValue()) : 0.0f;
+        if (v >= m)
+            m = v;
+    }
+    return m;
+}
+
+double roundedWeekMaximum(double maximum) {
+    if (!std::isfinite(maximum))
+        return maximum;
+    const double remainder = std::fmod(std::trunc(maximum), 10.0);
+    return remainder != 0 ? maximum + (10 - remainder) : maximum;
+}
+
+bool hasNoData(const CoordinateItems& items, double maximum) {
+    return !items || maximum == 0 || items->empty();
+}
+
+double sectionHeight(double height) {
+    return (height - kBottomBand) / kSections;
+}
+
+double valueY(double value, double maximum, double height, double h) {
+    return (1 - value / maximum) * (height - kBottomBand) + h / 2;
+}
+
+std::array<std::string, kValueLabels> valueLabelTexts(ValueFormat style, double maximum) {
+    std::array<std::string, kValueLabels> texts;
+    for (int i = 0; i < kValueLabels; ++i) {
+        switch (style) {
+        case ValueFormat::OneDecimal: {
+            const float step = static_cast<float>(maximum) / 10;
+            texts[static_cast<std::size_t>(i)] = printed("%0.1f", step * static_cast<float>(i));
+            break;
+        }
+        case ValueFormat::Percent:
+            texts[static_cast<std::size_t>(i)] = printed("%.2lf", maximum * 100 / 10 * i);
+            break;
+        case ValueFormat::FourDecimals:
+            texts[static_cast<std::size_t>(i)] = printed("%.4lf", maximum / 10 * i);
+            break;
+        case ValueFormat::Whole:
+            texts[static_cast<std::size_t>(i)] = printed("%.0lf", maximum / 10 * i);
+            break;
+        }
+    }
+    return texts;
+}
+
+double tickX(int i, double width) {
+    return kLeftBand + i * (width - 90) / 6;
+}
+
+double slotX(long slot, double width, double dotOffset) {
+    return kLeftBand + static_cast<double>(slot) * ((width - 90) / 24) + dotOffset;
+}
+
+double barLabelFontSize(const std::string& model, double screenHeight) {
+    const bool smallPhone = model == "iPhone" && screenHeight == 480;
+    return model != "iPhone" || smallPhone ? kSmallLabelFontSize : kLabelFontSize;
+}
+
+double barLabelFontSize() {
+    return barLabelFontSize(platform::UIDevice::currentDevice().model(),
+                            platform::UIScreen::mainScreen().bounds().size.height);
+}
+
+CGRect barLabelRect(double barX, double barTop, platform::CGSize textSize) {
+    return CGRectMake(barX + kBarWidth / 2 - textSize.width / 2, barTop - textSize.height,
+                      textSize.width, textSize.height);
+}
+
+std::string prefix(const std::string& text, std::size_t count) {
+    return text.substr(0, offsetOfCharacter(text, count));
+}
+
+std::string suffix(const std::string& text, std::size_t from) {
+    return text.substr(offsetOfCharacter(text, from));
+}
+
+} // namespace chart

@@ -1,0 +1,67 @@
+#include "statistics/charts/HourAxis.h"
+
+#include <algorithm>
+
+namespace chart {
+
+using platform::NSDate;
+using platform::NSDateFormatter;
+
+namespace {
+
+const NSDateFormatter& stampFormatter() {
+    static const NSDateFormatter formatter("MM-dd HH");
+    return formatter;
+}
+
+int hours(long count) {
+    return static_cast<int>(std::clamp(count, -1'000'000L, 1'000'000L));
+}
+
+} // namespace
+
+std::vector<std::string> hourTickTexts(const NSDate& currTime, long day) {
+    const NSDateFormatter& formatter = stampFormatter();
+    const std::optional<NSDate> start =
+        formatter.dateFromString(formatter.stringFromDate(currTime).substr(0, 5) + " 00");
+    if (!start)
+        return {};
+    std::vector<std::string> texts{formatter.stringFromDate(*start)};
+    NSDate tick = *start;
+    for (int i = 1; i < kTicks; ++i) {
+        tick = platform::dateByAddingHours(tick, hours(4 * day));
+        texts.push_back(formatter.stringFromDate(tick));
+    }
+    return texts;
+}
+
+std::vector<std::string> weekTickTexts(const NSDate& currTime) {
+    std::vector<std::string> texts;
+    NSDate d = platform::dateByAddingDays(currTime, 1);
+    for (int i = 0; i < kTicks; ++i) {
+        d = platform::dateByAddingDays(d, 1);
+        texts.push_back(stampFormatter().stringFromDate(d));
+    }
+    return texts;
+}
+
+long hourSlot(const std::vector<std::string>& ticks, const std::optional<std::string>& stamp,
+              long day) {
+    if (!stamp)
+        return 0;
+    const NSDateFormatter& formatter = stampFormatter();
+    const std::size_t searched = std::min<std::size_t>(ticks.size(), kTicks - 1);
+    for (std::size_t i = 0; i < searched; ++i) {
+        std::optional<NSDate> candidate = formatter.dateFromString(ticks[i]);
+        if (!candidate)
+            continue;
+        for (long j = 0; j < 4; ++j) {
+            candidate = platform::dateByAddingHours(*candidate, hours(day));
+            if (formatter.stringFromDate(*candidate) == *stamp)
+                return static_cast<long>(4 * i) + j + 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace chart
