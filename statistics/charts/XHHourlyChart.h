@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/foundation/NSDate.h"
+#include "platform/graphics/UIColor.h"
+#include "statistics/charts/XHChart.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the three hourly line charts share: one day's points on an hour axis of seven
+// ticks, one dot per hourly value and a line whose segments draw themselves in. The page
+// sets the points, the period's start date and the day step, then asks for a redraw.
+class XHHourlyChart : public XHChart {
+public:
+    explicit XHHourlyChart(const platform::CGRect& frame);
+
+    const CoordinateItems& coordinateItems() const { return coordinateItems_; }
+    void setCoordinateItems(CoordinateItems items) { coordinateItems_ = std::move(items); }
+    const std::optional<platform::NSDate>& currTime() const { return currTime_; }
+    void setCurrTime(std::optional<platform::NSDate> time) { currTime_ = time; }
+    long day() const { return day_; }
+    void setDay(long day) { day_ = day; }
+
+    // The seven tick texts "MM-dd HH", built afresh from currTime and day at each read;
+    // none without a date.
+    virtual std::vector<std::string> xTextArr();
+    // The hour slot (1 to 24) of an hour stamp of the day; 0 for any other text.
+    long getNumWithXVlaue(const std::optional<std::string>& text);
+
+protected:
+    // Removes the previous pass's segment layers; false when there is no date to draw.
+    bool beginPass();
+    // The hour text ("%@点" of the tick text from character `hourFrom` on) at
+    // (tick x + hourDx, H - 20) and the date text "MM-dd" at (tick x, H - 10).
+    void drawHourLabels(platform::CGContext& context, std::size_t hourFrom, double hourDx);
+    // Dots at the points' hour slots (plus `dotOffset`) and one segment layer per pair of
+    // consecutive dots, stroked in over `duration` seconds when animated.
+    void drawDotsAndSegments(platform::CGContext& context, bool animated,
+                             const platform::UIColor& color, const CoordinateItems& items,
+                             bool showPoint, double dotOffset, double duration);
+
+private:
+    CoordinateItems coordinateItems_;
+    std::optional<platform::NSDate> currTime_;
+    long day_ = 0;
+};

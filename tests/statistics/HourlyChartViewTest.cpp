@@ -1,0 +1,301 @@
+#include "statistics/charts/ChartView.h"
+#include "statistics/charts/XHReadingQuantityChartView.h"
+#include "statistics/charts/XHShareChartView.h"
+
+#include "ChartFixture.h"
+
+#include <functional>
+
+using namespace platform;
+
+namespace {
+
+// What differs between the three hourly views.
+struct HourlyView {
+    const char* name;
+    std::function<std::shared_ptr<XHHourlyChart>(const CGRect&)> make;
+    double dotX0;           // x of the opening midnight's dot
+    double strokeSeconds;   // the segments' stroke-in
+    const char* hourText2;  // the hour text of tick 2
+    CGPoint hourOrigin2;    // and its top left
+    const char* topLabel50; // value label 10 with a maximum of 50
+    const char* zeroLabel;
+};
+
+const HourlyView kViews[] = {
+    {"reading",
+     [](const CGRect& f) { return std::make_shared<XHReadingQuantityChartView>(f); },
+     62,
+     2.0,
+     " 08点",
+     {118, 420},
+     "50.0",
+     "0.0"},
+    {"share",
+     [](const CGRect& f) { return std::make_shared<XHShareChartView>(f); },
+     55,
+     1.0,
+     " 08点",
+     {118, 420},
+     "5000.00",
+     "0.00"},
+    {"heat",
+     [](const CGRect& f) { return std::make_shared<ChartView>(f); },
+     55,
+     2.0,
+     "08点",
+     {122, 420},
+     "50.0000",
+     "0.0000"},
+};
+
+class HourlyChartViewTest : public ChartFixture, public ::testing::WithParamInterface<HourlyView> {
+protected:
+    // A view for 15 August with the given points.
+    std::shared_ptr<XHHourlyChart> chartWith(chart::CoordinateItems items) {
+        auto view = GetParam().make(chartFrame());
+        view->setCurrTime(at("2023-08-15 10"));
+        view->setDay(1);
+        view->setCoordinateItems(std::move(items));
+        return view;
+    }
+    // The Part's three reading points: midnight, 07:00 and one of the day before.
+    static chart::CoordinateItems threeReadings() {
+        return points({{"08-15 00", "10"}, {"08-15 07", "25"}, {"08-14 23", "50"}});
+    }
+    static std::vector<CGRect> dotBoxes(const RecordingContext& context) {
+        std::vector<CGRect> boxes;
+        for (const auto& fill : context.fills())
+            boxes.push_back(fill.path.boundingBox());
+        return boxes;
+    }
+};
+
+TEST_P(HourlyChartViewTest, StartsEmptyOnItsBackground) {
+    auto view = GetParam().make(chartFrame());
+    EXPECT_EQ(view->backgroundColor(),
+              UIColor::colorWithRed(245 / 255.0, 247 / 255.0, 247 / 255.0, 1));
+    EXPECT_FALSE(view->coordinateItems());
+    EXPECT_FALSE(view->currTime());
+    EXPECT_EQ(view->day(), 0);
+    EXPECT_TRUE(view->xTextArr().empty());
+    EXPECT_EQ(view->getNumWithXVlaue("08-15 07"), 0);
+}
+
+TEST_P(HourlyChartViewTest, HourAndDateLabelsUnderTheTicks) {
+    auto view = chartWith(threeReadings());
+    EXPECT_EQ(view->xTextArr(),
+              (std::vector<std::string>{"08-15 00", "08-15 04", "08-15 08", "08-15 12", "08-15 16",
+                                        "08-15 20", "08-16 00"}));
+    const auto context = drawn(*view);
+    std::vector<TextOp> atPoints;
+    for (const auto& text : context.texts())
+        if (text.atPoint)
+            atPoints.push_back(text);
+    ASSERT_EQ(atPoints.size(), 14u); // an hour and a date text per tick
+    const double hourDx = GetParam().hourOrigin2.x - 120;
+    for (int i = 0; i < 7; ++i) {
+        const auto& hour = atPoints[static_cast<std::size_t>(2 * i)];
+        const auto& date = atPoints[static_cast<std::size_t>(2 * i + 1)];
+        EXPECT_EQ(hour.rect.origin, CGPointMake(40 + 40 * i + hourDx, 420)) << i;
+        EXPECT_EQ(date.rect.origin, CGPointMake(40 + 40 * i, 430)) << i;
+        EXPECT_EQ(date.text, i < 6 ? "08-15" : "08-16");
+        EXPECT_EQ(hour.attributes.foregroundColor, UIColor::grayColor());
+        EXPECT_EQ(hour.attributes.font, UIFont::systemFontOfSize(10));
+        EXPECT_EQ(date.attributes.font, UIFont::systemFontOfSize(10));
+    }
+    EXPECT_EQ(atPoints[4].text, GetParam().hourText2);
+    EXPECT_EQ(atPoints[4].rect.origin, GetParam().hourOrigin2);
+}
+
+TEST_P(HourlyChartViewTest, DotsAtTheirSlotsAndOneSegmentStrokedIn) {
+    auto view = chartWith(threeReadings());
+    const auto context = drawn(*view);
+    const double x0 = GetParam().dotX0;
+
+    // The point of the day before is skipped but its 50 is the maximum.
+    EXPECT_EQ(dotBoxes(context), (std::vector<CGRect>{CGRectMake(x0 - 4, 336, 8, 8),
+                                                      CGRectMake(x0 + 70 - 4, 216, 8, 8)}));
+    for (const auto& fill : context.fills())
+        EXPECT_EQ(fill.color, chart::lineColor());
+    EXPECT_EQ(chart::lineColor(), UIColor::colorWithRed(241 / 255.0, 107 / 255.0, 35 / 255.0, 1));
+
+    const auto labels = texts(context);
+    EXPECT_EQ(labels[14], GetParam().zeroLabel); // after the hour and date texts
+    EXPECT_EQ(labels.back(), GetParam().topLabel50);
+
+    const auto segments = shapes(*view);
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(pathPoints(segments[0]->path()), (std::vector<CGPoint>{{x0, 340}, {x0 + 70, 220}}));
+    EXPECT_EQ(segments[0]->lineWidth(), 2.0);
+    EXPECT_EQ(segments[0]->strokeColor(), chart::lineColor());
+    EXPECT_EQ(segments[0]->strokeEnd(), 1.0);
+
+    const double seconds = GetParam().strokeSeconds;
+    EXPECT_EQ(segments[0]->presentationStrokeEnd(), 0.0);
+    advance(seconds / 2);
+    EXPECT_DOUBLE_EQ(segments[0]->presentationStrokeEnd(), 0.5);
+    advance(seconds / 2);
+    EXPECT_FALSE(segments[0]->hasAnimations());
+    EXPECT_EQ(segments[0]->presentationStrokeEnd(), 1.0);
+}
+
+TEST_P(HourlyChartViewTest, EachSegmentLayerShowsTheSegmentsUpToItsOwn) {
+    auto view = chartWith(points({{"08-15 01", "10"}, {"08-15 02", "20"}, {"08-15 03", "40"}}));
+    drawn(*view);
+    const double x1 = GetParam().dotX0 + 10;
+    const auto segments = shapes(*view);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(pathPoints(segments[0]->path()), (std::vector<CGPoint>{{x1, 320}, {x1 + 10, 220}}));
+    EXPECT_EQ(pathPoints(segments[1]->path()),
+              (std::vector<CGPoint>{{x1, 320}, {x1 + 10, 220}, {x1 + 10, 220}, {x1 + 20, 20}}));
+    EXPECT_EQ(segments[1]->path().elements()[2].type, CGPath::ElementType::MoveTo); // unjoined
+    advance(GetParam().strokeSeconds / 4);
+    EXPECT_DOUBLE_EQ(segments[0]->presentationStrokeEnd(), 0.25);
+    EXPECT_DOUBLE_EQ(segments[1]->presentationStrokeEnd(), 0.25); // started together
+}
+
+TEST_P(HourlyChartViewTest, ClosingMidnightLiesAtTheLastTickPlusTheOffset) {
+    auto view = chartWith(points({{"08-16 00", "50"}}));
+    const auto context = drawn(*view);
+    const double x = 280 + GetParam().dotX0 - 40;
+    EXPECT_EQ(dotBoxes(context), (std::vector<CGRect>{CGRectMake(x - 4, 16, 8, 8)}));
+    EXPECT_TRUE(shapes(*view).empty()); // one dot, no line
+}
+
+TEST_P(HourlyChartViewTest, NoDataShowsTheMarkerZeroLabelsAndNoPoints) {
+    const std::vector<std::pair<const char*, chart::CoordinateItems>> cases = {
+        {"absent", std::nullopt},
+        {"empty", points({})},
+        {"all zero", points({{"08-15 01", "0"}, {"08-15 02", "0"}})},
+        {"not numbers", points({{"08-15 01", "-"}})},
+    };
+    for (const auto& [name, items] : cases) {
+        SCOPED_TRACE(name);
+        auto view = chartWith(items);
+        const auto context = drawn(*view);
+        ASSERT_EQ(context.strokes().size(), 11u);
+        EXPECT_EQ(context.strokes()[5].color, UIColor::redColor());
+        const auto labels = texts(context);
+        ASSERT_EQ(labels.size(), 25u); // 7 hours, 7 dates, 11 values
+        EXPECT_EQ(std::vector<std::string>(labels.begin() + 14, labels.end()),
+                  std::vector<std::string>(11, GetParam().zeroLabel));
+        EXPECT_TRUE(context.fills().empty());
+        EXPECT_TRUE(view->layer()->sublayers().empty());
+    }
+}
+
+TEST_P(HourlyChartViewTest, PointsOfOtherDaysOrFormsAreSkipped) {
+    auto view = chartWith(points(
+        {{"08-14 23", "5"}, {"08-16 01", "5"}, {std::nullopt, "5"}, {"", "5"}, {"08-15 7", "5"}}));
+    const auto context = drawn(*view);
+    EXPECT_EQ(context.strokes()[5].color, UIColor::grayColor()); // there is a maximum
+    EXPECT_TRUE(context.fills().empty());
+    EXPECT_TRUE(shapes(*view).empty());
+}
+
+TEST_P(HourlyChartViewTest, WithoutADateThePassOnlyRemovesTheLine) {
+    auto view = chartWith(threeReadings());
+    drawn(*view);
+    ASSERT_EQ(shapes(*view).size(), 1u);
+    view->setCurrTime(std::nullopt);
+    const auto context = drawn(*view);
+    EXPECT_TRUE(context.ops().empty());
+    EXPECT_TRUE(view->layer()->sublayers().empty());
+}
+
+TEST_P(HourlyChartViewTest, RedrawWhileAnimatingStartsTheLineAgain) {
+    auto view = chartWith(threeReadings());
+    drawn(*view);
+    const auto first = shapes(*view);
+    advance(GetParam().strokeSeconds / 2);
+    drawn(*view);
+    const auto second = shapes(*view);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second[0], first[0]);
+    EXPECT_EQ(first[0]->superlayer(), nullptr);
+    EXPECT_EQ(second[0]->presentationStrokeEnd(), 0.0);
+}
+
+TEST_P(HourlyChartViewTest, SegmentsLieAboveTheViewsOwnDrawing) {
+    auto view = chartWith(threeReadings());
+    RecordingContext frame;
+    view->layer()->renderInContext(frame);
+    advance(GetParam().strokeSeconds);
+    RecordingContext later;
+    view->layer()->renderInContext(later);
+    const auto strokes = later.strokes();
+    ASSERT_FALSE(strokes.empty());
+    const auto& last = strokes.back(); // the segment, after the grid
+    EXPECT_EQ(last.color, chart::lineColor());
+    EXPECT_EQ(last.lineWidth, 2.0);
+    EXPECT_EQ(last.alpha, 1.0);
+    EXPECT_EQ(frame.strokes().size(), 11u); // at its start the segment shows nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, HourlyChartViewTest, ::testing::ValuesIn(kViews),
+                         [](const auto& view) { return std::string(view.param.name); });
+
+using HourlyChartsTest = ChartFixture;
+
+// Value labels of the share and heat views at the maxima their pages meet.
+TEST_F(HourlyChartsTest, ShareAndHeatValueLabelsInTheirFormats) {
+    XHShareChartView share(chartFrame());
+    share.setCurrTime(at("2023-08-15 10"));
+    share.setDay(1);
+    share.setCoordinateItems(points({{"08-15 03", "0.25"}, {"08-15 04", "0.125"}}));
+    auto labels = texts(drawn(share));
+    EXPECT_EQ(std::vector<std::string>(labels.begin() + 14, labels.end()),
+              (std::vector<std::string>{"0.00", "2.50", "5.00", "7.50", "10.00", "12.50", "15.00",
+                                        "17.50", "20.00", "22.50", "25.00"}));
+
+    ChartView heat(chartFrame());
+    heat.setCurrTime(at("2023-08-15 10"));
+    heat.setDay(1);
+    heat.setCoordinateItems(points({{"08-15 03", "3"}}));
+    labels = texts(drawn(heat));
+    EXPECT_EQ(labels[15], "0.3000");
+    EXPECT_EQ(labels.back(), "3.0000");
+}
+
+TEST_F(HourlyChartsTest, ReadingViewClearsItsKeptMaximumAtEachPass) {
+    XHReadingQuantityChartView view(chartFrame());
+    view.setCurrTime(at("2023-08-15 10"));
+    view.setDay(1);
+    view.setCoordinateItems(points({{"08-15 01", "10"}, {"08-15 02", "20"}}));
+    view.setMaxYvalue(1000); // kept from an earlier answer
+    const auto context = drawn(view);
+    EXPECT_EQ(view.maxYvalue(), 20);
+    EXPECT_EQ(texts(context).back(), "20.0");
+    EXPECT_EQ(context.fills()[1].path.boundingBox(), CGRectMake(78, 16, 8, 8));
+    // Within a pass the kept value answers for any points.
+    EXPECT_EQ(view.maxValueWithCoordinateItems(values({"99"})), 20);
+}
+
+TEST_F(HourlyChartsTest, ReadingViewDrawsTheWeekAsDayBars) {
+    XHReadingQuantityChartView view(chartFrame());
+    view.setCurrTime(at("2023-08-07 10"));
+    view.setDay(8);
+    view.setCoordinateItems(points({{"08-09", "47.000000"},
+                                    {"08-10", "0.000000"},
+                                    {"08-11", "12.000000"},
+                                    {"08-12", "0.000000"},
+                                    {"08-13", "0.000000"},
+                                    {"08-14", "0.000000"},
+                                    {"08-15", "30.000000"}}));
+    EXPECT_EQ(view.xTextArr(),
+              (std::vector<std::string>{"08-09 10", "08-10 10", "08-11 10", "08-12 10", "08-13 10",
+                                        "08-14 10", "08-15 10"}));
+    const auto context = drawn(view);
+    EXPECT_EQ(texts(context), (std::vector<std::string>{
+                                  "08-09", "08-10", "08-11", "08-12", "08-13", "08-14", "08-15",
+                                  "0",     "5",     "10",    "15",    "20",    "25",    "30",
+                                  "35",    "40",    "45",    "50",    "47",    "12",    "30"}));
+    EXPECT_TRUE(context.fills().empty()); // no dots
+    const auto bars = shapes(view);
+    ASSERT_EQ(bars.size(), 7u);
+    EXPECT_TRUE(near(bars[0]->path().boundingBox(), CGRectMake(45, 420 - 376, 10, 376)));
+    EXPECT_EQ(bars[0]->fillColor(), chart::barColor());
+}
+
+} // namespace
