@@ -1,0 +1,113 @@
+#include "statistics/charts/ChartView.h"
+#include "statistics/charts/XHBarChatView.h"
+#include "statistics/charts/XHReadingQuantityChartView.h"
+#include "statistics/charts/XHShareChartView.h"
+
+#include "ChartFixture.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+using namespace platform;
+
+namespace {
+
+class ChartScreenshotTest : public ChartFixture {
+protected:
+    // A day of hourly values from 08-15 00 to 08-15 23, shaped like a working day.
+    static chart::CoordinateItems day(double scale) {
+        static const double shape[24] = {2,  1,  0,  0,  0,  1,  4,  9,  15, 18, 16, 14,
+                                         17, 13, 12, 11, 14, 19, 24, 27, 22, 15, 8,  4};
+        std::vector<Pair> pairs;
+        for (int hour = 0; hour < 24; ++hour) {
+            char stamp[16];
+            std::snprintf(stamp, sizeof stamp, "08-15 %02d", hour);
+            pairs.emplace_back(stamp, std::to_string(shape[hour] * scale));
+        }
+        return points(pairs);
+    }
+
+    template <typename View> static std::shared_ptr<View> hourly(chart::CoordinateItems items) {
+        auto view = std::make_shared<View>(chartFrame());
+        view->setCurrTime(at("2023-08-15 10"));
+        view->setDay(1);
+        view->setCoordinateItems(std::move(items));
+        return view;
+    }
+
+    // The colour of the pixel under a point of a surface at scale 2.
+    static UIColor pixel(cairo_surface_t* surface, CGPoint point) {
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        std::uint32_t argb = 0;
+        std::memcpy(&argb,
+                    data + static_cast<int>(point.y * 2) * stride +
+                        static_cast<int>(point.x * 2) * 4,
+                    sizeof argb);
+        return UIColor::colorWithRed(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                                     (argb & 0xFF) / 255.0, 1);
+    }
+};
+
+TEST_F(ChartScreenshotTest, HourlyChartsWithAndWithoutData) {
+    const std::vector<std::pair<std::string, std::shared_ptr<XHHourlyChart>>> charts = {
+        {"reading", hourly<XHReadingQuantityChartView>(day(1))},
+        {"share", hourly<XHShareChartView>(day(0.01))},
+        {"heat", hourly<ChartView>(day(0.137))},
+    };
+    for (const auto& [name, view] : charts) {
+        SCOPED_TRACE(name);
+        view->layer()->displayIfNeeded(); // the drawing pass starts the line
+        advance(0.5);
+        render(view, "chart-" + name + "-growing");
+        advance(2.0);
+        const auto surface = render(view, "chart-" + name);
+        // The midnight dot (value 2 of 27) lies in the line colour.
+        const double x = name == "reading" ? 62 : 55;
+        EXPECT_EQ(pixel(surface.get(), {x, (1 - 2.0 / 27) * 400 + 20}), chart::lineColor());
+
+        view->setCoordinateItems(std::nullopt);
+        view->setNeedsDisplay();
+        const auto empty = render(view, "chart-" + name + "-empty");
+        EXPECT_EQ(pixel(empty.get(), {x, (1 - 2.0 / 27) * 400 + 20}), chart::backgroundColor());
+    }
+}
+
+TEST_F(ChartScreenshotTest, WeekAndSpreadBars) {
+    auto week = std::make_shared<XHReadingQuantityChartView>(chartFrame());
+    week->setCurrTime(at("2023-08-07 10"));
+    week->setDay(8);
+    week->setCoordinateItems(values({"312.000000", "280.000000", "0.000000", "147.000000",
+                                     "405.000000", "377.000000", "96.000000"}));
+    week->layer()->displayIfNeeded();
+    advance(0.5);
+    render(week, "chart-week-growing");
+    advance(1.0);
+    auto surface = render(week, "chart-week");
+    // Inside the highest bar, halfway up.
+    EXPECT_EQ(pixel(surface.get(), {40 + 4 * 290.0 / 7 + 10, 300}), chart::barColor());
+    week->setCoordinateItems(std::nullopt);
+    week->setNeedsDisplay();
+    render(week, "chart-week-empty");
+
+    auto spread = std::make_shared<XHBarChatView>(chartFrame());
+    spread->setCoordinateItems(values({"120", "30", "0", "64", "7", "300"}));
+    spread->layer()->displayIfNeeded();
+    advance(1.0);
+    surface = render(spread, "chart-spread");
+    EXPECT_EQ(pixel(surface.get(), {shapes(*spread).at(0)->path().boundingBox().origin.x + 5, 400}),
+              chart::barColor());
+    spread->setCoordinateItems(std::nullopt);
+    spread->setNeedsDisplay();
+    render(spread, "chart-spread-empty");
+
+    config::settings().deviceModel = "iPad";
+    spread->setCoordinateItems(values({"120", "30", "0", "64", "7"}));
+    spread->setNeedsDisplay();
+    render(spread, "chart-spread-ipad-growing"); // the bars start on the baseline
+}
+
+} // namespace
