@@ -8,7 +8,7 @@
 // The week bars: one bar per day on a chart's canvas, the value labels of the maximum
 // rounded up to a multiple of 10, and the day labels. The reading-quantity chart draws
 // them on itself in week mode. They take the section height and the maximum from the
-// view; no view draws nothing.
+// view, and draw nothing when there is no view.
 
 // One label per text under its column, showing the text's first five characters.
 void drawXBar(XHChart* view, platform::CGContext& context, const std::vector<std::string>& xArr);

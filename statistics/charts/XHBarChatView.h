@@ -2,6 +2,8 @@
 
 #include "statistics/charts/XHChart.h"
 
+#include <utility>
+
 // The spread-level chart: one bar for each of the first five spread levels of a work,
 // over the level texts "第1层" to "第5层", with the level's count above its bar. Setting
 // the points does not redraw; the page asks for that.
