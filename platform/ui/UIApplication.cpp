@@ -1,5 +1,7 @@
 #include "platform/ui/UIApplication.h"
 
+#include "platform/ui/UIResponder.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/UpdateCycle.h"
 
@@ -33,6 +35,24 @@ void UIApplication::windowDidShow(const std::shared_ptr<UIWindow>& window, bool 
     if (makeKey)
         keyWindow_ = window;
     UpdateCycle::request();
+}
+
+void UIApplication::setBackend(std::shared_ptr<UIApplicationBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_shared<UIApplicationBackend>();
+}
+
+CGRect UIApplication::statusBarFrame() const {
+    return CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, 20);
+}
+
+void UIApplication::insertText(const std::string& text) {
+    if (UIResponder* responder = UIResponder::firstResponder())
+        responder->insertText(text);
+}
+
+void UIApplication::deleteBackward() {
+    if (UIResponder* responder = UIResponder::firstResponder())
+        responder->deleteBackward();
 }
 
 } // namespace platform

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "platform/graphics/CGRect.h"
+#include "platform/ui/UIApplicationBackend.h"
+#include "platform/ui/UIApplicationDelegate.h"
+
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -8,13 +13,29 @@ namespace platform {
 class UIWindow;
 
 // The application: its windows, in order from the bottom to the top, and its key
-// window. It does not keep windows alive; whoever made a window holds it.
+// window. It does not keep windows alive; whoever made a window holds it. It holds its
+// delegate and the backend that runs it (headless unless replaced).
 class UIApplication {
 public:
     static UIApplication& sharedApplication();
 
     std::vector<std::shared_ptr<UIWindow>> windows() const;
     std::shared_ptr<UIWindow> keyWindow() const;
+
+    const std::shared_ptr<UIApplicationDelegate>& delegate() const { return delegate_; }
+    void setDelegate(std::shared_ptr<UIApplicationDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
+    UIApplicationBackend& backend() const { return *backend_; }
+    void setBackend(std::shared_ptr<UIApplicationBackend> backend);
+
+    // The 20-point status bar along the top of the main screen.
+    CGRect statusBarFrame() const;
+
+    // Typing from the backend, to the first responder: text ("\n" is the Return key) and
+    // the Backspace key.
+    void insertText(const std::string& text);
+    void deleteBackward();
 
 private:
     friend class UIWindow;
@@ -23,6 +44,8 @@ private:
 
     std::vector<std::weak_ptr<UIWindow>> windows_;
     std::weak_ptr<UIWindow> keyWindow_;
+    std::shared_ptr<UIApplicationDelegate> delegate_;
+    std::shared_ptr<UIApplicationBackend> backend_ = std::make_shared<UIApplicationBackend>();
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/graphics/UIGraphics.h"
 #include "platform/ui/ConstraintSolver.h"
 #include "platform/ui/NSLayoutConstraint.h"
+#include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/UpdateCycle.h"
@@ -19,6 +20,8 @@ UIView::UIView(const CGRect& frame) : layer_(std::make_shared<CALayer>()) {
 }
 
 UIView::~UIView() {
+    for (const auto& recognizer : gestureRecognizers_)
+        recognizer->view_ = nullptr;
     for (const auto& subview : subviews_) {
         subview->superview_ = nullptr;
         subview->layer_->detachFromSuperlayer();
@@ -297,6 +300,23 @@ std::shared_ptr<UIView> UIView::hitTest(CGPoint point) {
             return hit;
     }
     return shared_from_this();
+}
+
+bool UIView::endEditing(bool) {
+    auto* view = dynamic_cast<UIView*>(UIResponder::firstResponder());
+    if (view == nullptr || !view->isDescendantOfView(this))
+        return true;
+    // Forced or not: a text field here never refuses to resign.
+    return view->resignFirstResponder();
+}
+
+void UIView::addGestureRecognizer(const std::shared_ptr<UITapGestureRecognizer>& recognizer) {
+    if (!recognizer || recognizer->view() == this)
+        return;
+    if (UIView* old = recognizer->view())
+        std::erase(old->gestureRecognizers_, recognizer);
+    recognizer->view_ = this;
+    gestureRecognizers_.push_back(recognizer);
 }
 
 } // namespace platform

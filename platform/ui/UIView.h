@@ -4,6 +4,7 @@
 #include "platform/graphics/CGRect.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/CALayer.h"
+#include "platform/ui/UIResponder.h"
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 namespace platform {
 
 class NSLayoutConstraint;
+class UITapGestureRecognizer;
 class UIWindow;
 
 enum UIViewContentMode {
@@ -26,14 +28,13 @@ enum UIViewContentMode {
 // A rectangle of the screen: geometry, appearance and subviews, all kept on its layer,
 // plus its own drawing (drawRect), layout (layoutSubviews, constraints) and animation.
 // Views live in std::shared_ptr; the superview owns its subviews and a subview knows its
-// superview without owning it. Main thread only.
-class UIView : public std::enable_shared_from_this<UIView> {
+// superview without owning it. Touches that a view does not handle go on to its
+// superview. Main thread only.
+class UIView : public UIResponder, public std::enable_shared_from_this<UIView> {
 public:
     UIView();
     explicit UIView(const CGRect& frame);
-    virtual ~UIView();
-    UIView(const UIView&) = delete;
-    UIView& operator=(const UIView&) = delete;
+    ~UIView() override;
 
     CGRect frame() const { return layer_->frame(); }
     void setFrame(const CGRect& frame);
@@ -110,6 +111,17 @@ public:
     // The deepest visible, interactive view under the point (in this view's coordinates).
     virtual std::shared_ptr<UIView> hitTest(CGPoint point);
 
+    UIResponder* nextResponder() const override { return superview_; }
+    // Makes the first responder resign when it is this view or lies inside it; true when
+    // no first responder is left here.
+    bool endEditing(bool force);
+
+    // The view keeps its recognisers; each knows its view without owning it.
+    void addGestureRecognizer(const std::shared_ptr<UITapGestureRecognizer>& recognizer);
+    const std::vector<std::shared_ptr<UITapGestureRecognizer>>& gestureRecognizers() const {
+        return gestureRecognizers_;
+    }
+
 protected:
     virtual void didMoveToSuperview() {}
 
@@ -131,6 +143,7 @@ private:
     bool needsLayout_ = true;
     bool translatesAutoresizing_ = true;
     std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
+    std::vector<std::shared_ptr<UITapGestureRecognizer>> gestureRecognizers_;
 };
 
 } // namespace platform

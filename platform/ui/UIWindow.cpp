@@ -1,20 +1,59 @@
 #include "platform/ui/UIWindow.h"
 
+#include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UIViewController.h"
 
 namespace platform {
 
 UIWindow::UIWindow() : UIWindow(UIScreen::mainScreen().bounds()) {}
 
-UIWindow::UIWindow(const CGRect& frame) : UIView(frame) {
+UIWindow::UIWindow(const CGRect& frame)
+    : UIView(frame), touches_(std::make_unique<TouchDispatcher>(*this)) {
     setHidden(true);
 }
 
+UIWindow::~UIWindow() = default;
+
 void UIWindow::makeKeyAndVisible() {
+    const bool appearing = isHidden();
     setHidden(false);
     UIApplication::sharedApplication().windowDidShow(
         std::static_pointer_cast<UIWindow>(shared_from_this()), true);
+    if (appearing && rootViewController_) {
+        const auto root = rootViewController_;
+        root->beginAppearanceTransition(true, false);
+        root->endAppearanceTransition();
+    }
+}
+
+void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controller) {
+    if (controller == rootViewController_)
+        return;
+    const auto old = rootViewController_;
+    const auto view = controller ? controller->view() : nullptr;
+    const bool shown = !isHidden();
+    if (shown) {
+        if (old)
+            old->beginAppearanceTransition(false, false);
+        if (controller)
+            controller->beginAppearanceTransition(true, false);
+    }
+    rootViewController_ = controller;
+    setRootView(view);
+    if (!view && old && old->isViewLoaded())
+        old->view()->removeFromSuperview();
+    if (shown) {
+        if (old)
+            old->endAppearanceTransition();
+        if (controller)
+            controller->endAppearanceTransition();
+    }
+}
+
+void UIWindow::sendTouch(UITouchPhase phase, CGPoint point) {
+    touches_->send(phase, point);
 }
 
 void UIWindow::makeKeyWindow() {

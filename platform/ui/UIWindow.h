@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/ui/UITouch.h"
 #include "platform/ui/UIView.h"
 
 #include <memory>
 
 namespace platform {
+
+class TouchDispatcher;
+class UIViewController;
 
 // The root of a view tree on the screen. A window starts hidden; makeKeyAndVisible shows
 // it, puts it on top of the application's windows and makes it the key window.
@@ -13,6 +17,7 @@ public:
     // Over the main screen's bounds.
     UIWindow();
     explicit UIWindow(const CGRect& frame);
+    ~UIWindow() override;
 
     void makeKeyAndVisible();
     void makeKeyWindow();
@@ -21,6 +26,15 @@ public:
     // The view that fills the window, below everything else added to it.
     std::shared_ptr<UIView> rootView() const { return rootView_.lock(); }
     void setRootView(const std::shared_ptr<UIView>& view);
+    // The screen whose view is the root view; the window holds it. It appears when the
+    // window is shown (at once when the window already shows).
+    const std::shared_ptr<UIViewController>& rootViewController() const {
+        return rootViewController_;
+    }
+    void setRootViewController(std::shared_ptr<UIViewController> controller);
+
+    // Input from the backend: one finger, in the window's coordinates. See TouchDispatcher.
+    void sendTouch(UITouchPhase phase, CGPoint point);
 
     // Something changed since the last render, a layout or display is due, or an
     // animation runs: a backend that renders only then misses nothing.
@@ -31,6 +45,8 @@ protected:
 
 private:
     std::weak_ptr<UIView> rootView_;
+    std::shared_ptr<UIViewController> rootViewController_;
+    std::unique_ptr<TouchDispatcher> touches_;
 };
 
 } // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The app's entry: makes the delegate of the class registered under `delegateClassName`
+// (NSClassRegistry<UIApplicationDelegate>), tells it that launching finished and that the
+// app became active, then runs the application's backend and returns its status. An
+// unknown class name is logged and gives 1.
+int UIApplicationMain(int argc, char* argv[], const std::string& delegateClassName);
+
+} // namespace platform

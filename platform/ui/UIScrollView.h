@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/UIScrollViewDelegate.h"
+#include "platform/ui/UIView.h"
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+// A view whose bounds origin (the content offset) moves over a larger content. A finger
+// that moves more than dragThreshold points along an axis the content overflows drags
+// it: the content follows the finger exactly (past the ends by half the excess when it
+// bounces, else not at all). On release a paging scroll view settles on a whole page:
+// the next or previous one when the drag moved at least half a page away from the page
+// it began on, else that page again (see pagingTarget). Without paging it stops where it
+// is, springing back into range after a bounce; there is no momentum. Settling and
+// animated offsets move over animationDuration seconds in steps on the main run loop,
+// each step reported to the delegate. Scroll indicators are not drawn.
+class UIScrollView : public UIView {
+public:
+    static constexpr double dragThreshold = 10;
+    static constexpr double animationDuration = 0.3;
+
+    UIScrollView();
+    explicit UIScrollView(const CGRect& frame);
+    ~UIScrollView() override;
+
+    CGSize contentSize() const { return contentSize_; }
+    void setContentSize(CGSize size) { contentSize_ = size; }
+    CGPoint contentOffset() const { return bounds().origin; }
+    // Ends a running animation. Not clamped to the content.
+    void setContentOffset(CGPoint offset);
+    void setContentOffset(CGPoint offset, bool animated);
+
+    bool isPagingEnabled() const { return pagingEnabled_; }
+    void setPagingEnabled(bool enabled) { pagingEnabled_ = enabled; }
+    bool bounces() const { return bounces_; }
+    void setBounces(bool bounces) { bounces_ = bounces; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    bool showsHorizontalScrollIndicator() const { return showsHorizontalIndicator_; }
+    void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontalIndicator_ = shows; }
+    bool showsVerticalScrollIndicator() const { return showsVerticalIndicator_; }
+    void setShowsVerticalScrollIndicator(bool shows) { showsVerticalIndicator_ = shows; }
+
+    std::shared_ptr<UIScrollViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<UIScrollViewDelegate>& delegate) {
+        delegate_ = delegate;
+    }
+
+    bool isDragging() const { return dragStart_.has_value(); }
+    bool isAnimating() const { return animation_.has_value(); }
+
+    // Along one axis: where a paging drag that began at `startOffset` and was released at
+    // `offset` settles, for pages of `pageLength` and offsets from 0 to `maxOffset`.
+    static double pagingTarget(double startOffset, double offset, double pageLength,
+                               double maxOffset);
+
+protected:
+    // After each change of the offset, before the delegate hears of it.
+    virtual void contentOffsetDidChange() {}
+
+private:
+    friend class TouchDispatcher;
+
+    struct Animation {
+        CGPoint from;
+        CGPoint to;
+        double begin;
+        RunLoop::TimerId timer;
+    };
+
+    CGPoint maxOffset() const;
+    bool canScrollHorizontally() const;
+    bool canScrollVertically() const;
+    void applyOffset(CGPoint offset);
+    void beginDragging();
+    void dragBy(CGPoint translation);
+    void endDragging();
+    void animateTo(CGPoint target);
+    void stopAnimation();
+    void animationStep();
+
+    CGSize contentSize_;
+    bool pagingEnabled_ = false;
+    bool bounces_ = true;
+    bool scrollEnabled_ = true;
+    bool showsHorizontalIndicator_ = true;
+    bool showsVerticalIndicator_ = true;
+    std::weak_ptr<UIScrollViewDelegate> delegate_;
+    std::optional<CGPoint> dragStart_;
+    std::optional<Animation> animation_;
+};
+
+} // namespace platform
