@@ -295,6 +295,29 @@ std::optional<std::string> XHVemaroApi::convertCreatetime(const std::string& ser
     return formatter.stringFromDate(platform::dateByAddingHours(*date, 8));
 }
 
+std::vector<std::shared_ptr<CellModel>> XHVemaroApi::appListFromBody(std::string_view body) {
+    std::vector<std::shared_ptr<CellModel>> items;
+    auto json = platform::JSONSerialization::JSONObjectWithData(body);
+    if (json && json->is_object()) {
+        auto list = json->find("data");
+        if (list != json->end() && list->is_array()) {
+            items.reserve(list->size());
+            for (const auto& element : *list) {
+                if (!element.is_object())
+                    continue;
+                auto item = std::make_shared<CellModel>();
+                item->setValuesForKeysWithDictionary(element);
+                if (item->createtime())
+                    item->setCreatetime(convertCreatetime(*item->createtime()));
+                items.push_back(std::move(item));
+            }
+        }
+    }
+    if (items.empty())
+        items.push_back(std::make_shared<CellModel>()); // the placeholder of no works
+    return items;
+}
+
 void XHVemaroApi::apiGetAppListDataCompletionHandle(AppListCompletionHandle completion) {
     const auto& s = config::settings();
     auto request = platform::NSURLRequest::requestWithURL(
@@ -316,25 +339,7 @@ void XHVemaroApi::apiGetAppListDataCompletionHandle(AppListCompletionHandle comp
                 completion(std::nullopt, failure);
                 return;
             }
-            std::vector<std::shared_ptr<CellModel>> items;
-            auto json = platform::JSONSerialization::JSONObjectWithData(*data);
-            if (json && json->is_object()) {
-                auto list = json->find("data");
-                if (list != json->end() && list->is_array()) {
-                    items.reserve(list->size());
-                    for (const auto& element : *list) {
-                        if (!element.is_object())
-                            continue;
-                        auto item = std::make_shared<CellModel>();
-                        item->setValuesForKeysWithDictionary(element);
-                        if (item->createtime())
-                            item->setCreatetime(convertCreatetime(*item->createtime()));
-                        items.push_back(std::move(item));
-                    }
-                }
-            }
-            if (items.empty())
-                items.push_back(std::make_shared<CellModel>()); // the placeholder of no works
+            auto items = appListFromBody(*data);
             completion(std::move(items), std::nullopt);
         });
 }

@@ -368,3 +368,36 @@ TEST(FormEncoding, FollowsTheUrlencodedSerializer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AppListAnswer, OddElementsAndFieldsNeverStopTheRestFromLoading) {
+    ScopedTimeZone zone("UTC");
+    const auto items = XHVemaroApi::appListFromBody(R"({"data":[
+        "not a work", 17, null,
+        {"id":"1","createtime":"2016-01-05","name":"short time"},
+        {"id":2,"createtime":20160105,"viewcount":3.5},
+        {"id":"3","createtime":null,"desc":null,"other":{"x":1}},
+        [1,2]
+    ]})");
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->id(), "1");
+    EXPECT_FALSE(items[0]->createtime()) << "too short to be a date";
+    EXPECT_EQ(items[1]->id(), "2");
+    EXPECT_FALSE(items[1]->createtime()) << "a number is no date";
+    EXPECT_EQ(items[1]->viewcount(), "3.5");
+    EXPECT_EQ(items[2]->id(), "3");
+    EXPECT_FALSE(items[2]->createtime());
+    EXPECT_FALSE(items[2]->desc());
+}
+
+TEST(AppListAnswer, AnythingWithoutWorksIsThePlaceholder) {
+    for (const char* body : {"", "[]", "{}", R"({"data":{}})", R"({"data":[]})", R"({"data":"x"})",
+                             R"({"data":[1,"a"]})", "not json"}) {
+        const auto items = XHVemaroApi::appListFromBody(body);
+        ASSERT_EQ(items.size(), 1u) << body;
+        EXPECT_FALSE(items[0]->id()) << body;
+    }
+}
+
+} // namespace
