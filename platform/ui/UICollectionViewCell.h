@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/ui/UIView.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// One item's view in a collection view. A cell's own views go into its content view,
+// which always fills it. The collection view makes cells with their item's frame and
+// hands them out again for other items once they have left the visible area.
+class UICollectionViewCell : public UIView {
+public:
+    UICollectionViewCell();
+    explicit UICollectionViewCell(const CGRect& frame);
+
+    const std::shared_ptr<UIView>& contentView() const { return contentView_; }
+    // What it was dequeued under.
+    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+
+    void layoutSubviews() override;
+
+private:
+    friend class UICollectionView;
+
+    std::shared_ptr<UIView> contentView_;
+    std::string reuseIdentifier_;
+};
+
+} // namespace platform

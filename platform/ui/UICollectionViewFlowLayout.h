@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/graphics/CGRect.h"
+#include "platform/ui/NSIndexPath.h"
+#include "platform/ui/UIEdgeInsets.h"
+
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+enum UICollectionViewScrollDirection {
+    UICollectionViewScrollDirectionVertical,
+    UICollectionViewScrollDirectionHorizontal,
+};
+
+// Places a collection view's items in lines, section after section along the scroll
+// direction. Within a section, items fill a line across the scroll direction (a row when
+// scrolling vertically, a column when horizontally) from the section inset on,
+// minimumInteritemSpacing apart, as many as fit (at least one); lines follow each other
+// minimumLineSpacing apart and each item is centred on its line's middle. Lines are not
+// stretched to fill the width, and an empty section takes no room.
+class UICollectionViewFlowLayout {
+public:
+    struct Layout {
+        std::vector<std::vector<CGRect>> frames; // by section, then item
+        CGSize contentSize;
+    };
+    using ItemSize = std::function<CGSize(const NSIndexPath&)>;
+
+    CGSize itemSize() const { return itemSize_; }
+    void setItemSize(CGSize size) { itemSize_ = size; }
+    double minimumLineSpacing() const { return lineSpacing_; }
+    void setMinimumLineSpacing(double spacing) { lineSpacing_ = spacing; }
+    double minimumInteritemSpacing() const { return interitemSpacing_; }
+    void setMinimumInteritemSpacing(double spacing) { interitemSpacing_ = spacing; }
+    UIEdgeInsets sectionInset() const { return sectionInset_; }
+    void setSectionInset(UIEdgeInsets inset) { sectionInset_ = inset; }
+    UICollectionViewScrollDirection scrollDirection() const { return direction_; }
+    void setScrollDirection(UICollectionViewScrollDirection direction) { direction_ = direction; }
+
+    // For a view of `viewSize` holding `itemCounts[s]` items in section s; `sizeForItem`
+    // (when given) sizes each item in place of itemSize.
+    Layout layoutForItems(CGSize viewSize, const std::vector<long>& itemCounts,
+                          const ItemSize& sizeForItem = {}) const;
+
+private:
+    CGSize itemSize_{50, 50};
+    double lineSpacing_ = 10;
+    double interitemSpacing_ = 10;
+    UIEdgeInsets sectionInset_;
+    UICollectionViewScrollDirection direction_ = UICollectionViewScrollDirectionVertical;
+};
+
+} // namespace platform
