@@ -1,0 +1,57 @@
+#include "service/XHBackItem.h"
+
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIWindow.h"
+#include "tests/support/HeadlessTest.h"
+
+using namespace platform;
+
+namespace {
+
+class XHBackItemTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        root_ = std::make_shared<UIViewController>();
+        stack_ = UINavigationController::initWithRootViewController(root_);
+        window().setRootViewController(stack_);
+    }
+
+    // Pushes a fresh screen with the back item and returns the item's container.
+    std::shared_ptr<UIView> pushScreen() {
+        auto screen = std::make_shared<UIViewController>();
+        pushed_ = screen;
+        installBackItem(screen, popScreenAnimated);
+        stack_->pushViewController(screen, false);
+        advance(1);
+        return screen->navigationItem()->leftBarButtonItem()->customView();
+    }
+
+    std::shared_ptr<UIViewController> root_;
+    std::shared_ptr<UINavigationController> stack_;
+    std::weak_ptr<UIViewController> pushed_;
+};
+
+TEST_F(XHBackItemTest, HasTheArrowAndTheWiderButtonInItsContainer) {
+    auto container = pushScreen();
+    EXPECT_EQ(container->frame().size, CGSizeMake(50, 22)); // the bar places it
+    ASSERT_EQ(container->subviews().size(), 2u);
+    EXPECT_EQ(container->subviews()[0]->frame(), CGRectMake(0, 0, 18, 22));
+    EXPECT_EQ(container->subviews()[1]->frame(), CGRectMake(20, 0, 32, 22));
+}
+
+TEST_F(XHBackItemTest, EitherButtonPopsTheScreenWhichIsThenReleased) {
+    for (int button : {0, 1}) {
+        auto container = pushScreen();
+        ASSERT_EQ(stack_->viewControllers().size(), 2u);
+        tap(*container->subviews()[static_cast<std::size_t>(button)]);
+        container.reset();
+        advance(1);
+        EXPECT_EQ(stack_->viewControllers().size(), 1u) << button;
+        EXPECT_TRUE(pushed_.expired()) << button;
+    }
+}
+
+} // namespace
