@@ -46,8 +46,16 @@ CGRect UIApplication::statusBarFrame() const {
 }
 
 void UIApplication::insertText(const std::string& text) {
-    if (UIResponder* responder = UIResponder::firstResponder())
-        responder->insertText(text);
+    // Key by key as far as it matters: Return may hand the focus on, and what follows
+    // goes to the new first responder.
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::size_t stop = end == std::string::npos ? text.size() : end + 1;
+        if (UIResponder* responder = UIResponder::firstResponder())
+            responder->insertText(text.substr(start, stop - start));
+        start = stop;
+    }
 }
 
 void UIApplication::deleteBackward() {

@@ -1,0 +1,138 @@
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UIWindow.h"
+#include "tests/support/HeadlessTest.h"
+
+#include "Printers.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+class OffsetRecorder : public UIScrollViewDelegate {
+public:
+    void scrollViewDidScroll(UIScrollView& scrollView) override {
+        offsets.push_back(scrollView.contentOffset().x);
+    }
+    std::vector<double> offsets;
+};
+
+// A paging strip of three 375-point pages across the window.
+class ScrollViewTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        strip_ = std::make_shared<UIScrollView>(CGRectMake(0, 100, 375, 300));
+        strip_->setContentSize(CGSizeMake(3 * 375, 300));
+        strip_->setPagingEnabled(true);
+        strip_->setDelegate(recorder_);
+        window().addSubview(strip_);
+    }
+
+    double offset() const { return strip_->contentOffset().x; }
+
+    std::shared_ptr<UIScrollView> strip_;
+    std::shared_ptr<OffsetRecorder> recorder_ = std::make_shared<OffsetRecorder>();
+};
+
+TEST(ScrollViewPagingTarget, SettlesOnTheNearPageAtMostOnePageAway) {
+    struct Case {
+        double start, released, expected;
+    };
+    const Case cases[] = {
+        {0, 100, 0},      // less than half a page: back
+        {0, 187.5, 375},  // half a page: on
+        {0, 300, 375},    //
+        {375, 187.5, 0},  // half a page back
+        {375, 250, 375},  //
+        {375, 1000, 750}, // never more than one page
+        {0, -80, 0},      // bounced past the start
+        {750, 900, 750},  // no page past the last
+        {100, 300, 375},  // began between pages (stopped by a finger): nearest page counts
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UIScrollView::pagingTarget(c.start, c.released, 375, 750), c.expected)
+            << c.start << " -> " << c.released;
+    EXPECT_EQ(UIScrollView::pagingTarget(0, 40, 0, 100), 40) << "no page size: where it is";
+}
+
+TEST_F(ScrollViewTest, PagingDragFollowsTheFingerThenSettlesReportingEveryStep) {
+    drag(*strip_, -200, 0);
+    // The content follows the finger once it has moved past the threshold.
+    ASSERT_FALSE(recorder_->offsets.empty());
+    EXPECT_EQ(recorder_->offsets.back(), 200);
+    for (double o : recorder_->offsets)
+        EXPECT_GT(o, UIScrollView::dragThreshold);
+    EXPECT_TRUE(strip_->isAnimating());
+
+    recorder_->offsets.clear();
+    std::vector<double> seen;
+    for (int frame = 0; frame < 30; ++frame) {
+        advance(1.0 / 60);
+        seen.push_back(offset());
+    }
+    EXPECT_EQ(offset(), 375);
+    EXPECT_FALSE(strip_->isAnimating());
+    EXPECT_GE(recorder_->offsets.size(), 10u) << "steps through the run loop";
+    EXPECT_EQ(recorder_->offsets.back(), 375);
+    for (std::size_t i = 1; i < recorder_->offsets.size(); ++i)
+        EXPECT_GT(recorder_->offsets[i], recorder_->offsets[i - 1]);
+    EXPECT_GT(seen[3], 200);
+    EXPECT_LT(seen[3], 375) << "still on its way after a few frames";
+}
+
+TEST_F(ScrollViewTest, ShortDragGoesBackAndAStoppedDragStaysPut) {
+    drag(*strip_, -150, 0);
+    advance(1);
+    EXPECT_EQ(offset(), 0);
+
+    strip_->setPagingEnabled(false);
+    drag(*strip_, -150, 0);
+    advance(1);
+    EXPECT_EQ(offset(), 150) << "no paging and no momentum";
+}
+
+TEST_F(ScrollViewTest, EndsBounceOrHoldByTheBounceSetting) {
+    drag(*strip_, 100, 0);
+    EXPECT_EQ(offset(), -50) << "half the pull past the start";
+    advance(1);
+    EXPECT_EQ(offset(), 0);
+
+    strip_->setBounces(false);
+    recorder_->offsets.clear();
+    drag(*strip_, 100, 0);
+    EXPECT_EQ(offset(), 0);
+    EXPECT_TRUE(recorder_->offsets.empty()) << "nothing moved, nothing reported";
+}
+
+TEST_F(ScrollViewTest, FingerStopsASettlingStrip) {
+    drag(*strip_, -200, 0);
+    advance(3.0 / 60);
+    const double stopped = offset();
+    tapAt(CGPointMake(100, 200));
+    advance(1);
+    EXPECT_EQ(offset(), stopped);
+}
+
+TEST_F(ScrollViewTest, ProgramOffsetsAreReportedAnimatedOrNot) {
+    strip_->setContentOffset(CGPointMake(750, 0));
+    EXPECT_EQ(recorder_->offsets, (std::vector<double>{750}));
+    strip_->setContentOffset(CGPointMake(750, 0));
+    EXPECT_EQ(recorder_->offsets.size(), 1u) << "an unchanged offset is no scroll";
+
+    recorder_->offsets.clear();
+    strip_->setContentOffset(CGPointMake(375, 0), true);
+    EXPECT_TRUE(recorder_->offsets.empty()) << "the first step comes from the run loop";
+    advance(UIScrollView::animationDuration);
+    EXPECT_GT(recorder_->offsets.size(), 5u);
+    EXPECT_EQ(offset(), 375);
+
+    strip_->setScrollEnabled(false);
+    drag(*strip_, -200, 0);
+    EXPECT_EQ(offset(), 375) << "scrolling switched off";
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/RecordingContext.h"
+#include "platform/ui/UIKeyboard.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UIWindow.h"
+#include "tests/support/HeadlessTest.h"
+
+#include "Printers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+// A delegate that moves the focus from the first field to the second on Return, and
+// lets the second give it up, as a sign-in form does.
+class FormDelegate : public UITextFieldDelegate {
+public:
+    bool textFieldShouldReturn(UITextField& field) override {
+        returns.push_back(&field);
+        if (&field == first)
+            return second->becomeFirstResponder();
+        return field.resignFirstResponder();
+    }
+    UITextField* first = nullptr;
+    UITextField* second = nullptr;
+    std::vector<UITextField*> returns;
+};
+
+class TextFieldTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        account_ = std::make_shared<UITextField>(CGRectMake(60, 300, 255, 40));
+        password_ = std::make_shared<UITextField>(CGRectMake(60, 370, 255, 40));
+        password_->setSecureTextEntry(true);
+        window().addSubview(account_);
+        window().addSubview(password_);
+        delegate_->first = account_.get();
+        delegate_->second = password_.get();
+        account_->setDelegate(delegate_);
+        password_->setDelegate(delegate_);
+        for (const char* name :
+             {UIKeyboard::willShowNotification, UIKeyboard::willHideNotification})
+            tokens_.push_back(NSNotificationCenter::defaultCenter().addObserver(
+                name, [this](const NSNotification& n) {
+                    notes_.push_back(n.name);
+                    frames_.push_back(UIKeyboard::frameEnd(n.userInfo));
+                }));
+    }
+    void TearDown() override {
+        for (auto token : tokens_)
+            NSNotificationCenter::defaultCenter().removeObserver(token);
+        HeadlessTest::TearDown();
+    }
+
+    std::shared_ptr<UITextField> account_;
+    std::shared_ptr<UITextField> password_;
+    std::shared_ptr<FormDelegate> delegate_ = std::make_shared<FormDelegate>();
+    std::vector<NSNotificationCenter::ObserverToken> tokens_;
+    std::vector<std::string> notes_;
+    std::vector<CGRect> frames_;
+};
+
+TEST_F(TextFieldTest, TapBringsTheKeyboardWithItsEndFrame) {
+    tap(*account_);
+    EXPECT_TRUE(account_->isFirstResponder());
+    EXPECT_EQ(notes_, (std::vector<std::string>{UIKeyboard::willShowNotification}));
+    EXPECT_EQ(frames_, (std::vector<CGRect>{CGRectMake(0, 667 - 216, 375, 216)}));
+}
+
+TEST_F(TextFieldTest, ReturnMovesTheFocusThenSendsTheKeyboardAway) {
+    type(*account_, "user@example.com");
+    pressReturn();
+    EXPECT_TRUE(password_->isFirstResponder());
+    EXPECT_EQ(account_->text(), "user@example.com") << "Return inserts nothing";
+    pressReturn();
+    EXPECT_EQ(UIResponder::firstResponder(), nullptr);
+    EXPECT_EQ(delegate_->returns, (std::vector<UITextField*>{account_.get(), password_.get()}));
+    // Moving between fields keeps the keyboard: no will-hide in between.
+    EXPECT_EQ(notes_, (std::vector<std::string>{UIKeyboard::willShowNotification,
+                                                UIKeyboard::willShowNotification,
+                                                UIKeyboard::willHideNotification}));
+    EXPECT_EQ(frames_.back(), UIKeyboard::frame());
+    pressReturn();
+    EXPECT_EQ(delegate_->returns.size(), 2u) << "no first responder, nobody to tell";
+}
+
+TEST_F(TextFieldTest, TypingAppendsAndBackspaceRemovesWholeCharacters) {
+    account_->setText("ab");
+    type(*account_, "c中");
+    EXPECT_EQ(account_->text(), "abc中");
+    backspace();
+    EXPECT_EQ(account_->text(), "abc") << "the three bytes of 中 go at once";
+    for (int i = 0; i < 5; ++i)
+        backspace();
+    EXPECT_EQ(account_->text(), "");
+    type(*account_, "x\ny");
+    EXPECT_EQ(account_->text(), "x") << "Return moved the focus; y went to the next field";
+    EXPECT_EQ(password_->text(), "y");
+}
+
+TEST_F(TextFieldTest, EndEditingResignsOnlyAFieldInside) {
+    auto elsewhere = std::make_shared<UIView>(CGRectMake(0, 0, 10, 10));
+    window().addSubview(elsewhere);
+    tap(*account_);
+    EXPECT_TRUE(elsewhere->endEditing(true));
+    EXPECT_TRUE(account_->isFirstResponder());
+    EXPECT_TRUE(window().endEditing(true));
+    EXPECT_FALSE(account_->isFirstResponder());
+    EXPECT_EQ(notes_.back(), UIKeyboard::willHideNotification);
+}
+
+TEST_F(TextFieldTest, FieldOutsideAWindowTakesNoFocus) {
+    UITextField loose(CGRectMake(0, 0, 100, 30));
+    EXPECT_FALSE(loose.becomeFirstResponder());
+    EXPECT_TRUE(notes_.empty());
+}
+
+TEST_F(TextFieldTest, DrawsDotsForSecureTextAndThePlaceholderWhenEmpty) {
+    password_->setText("pa中");
+    RecordingContext context;
+    password_->drawRect(context, password_->bounds());
+    ASSERT_EQ(context.texts().size(), 1u);
+    EXPECT_EQ(context.texts()[0].text, "\u2022\u2022\u2022");
+
+    account_->setPlaceholder("请输入帐号");
+    account_->setLeftView(std::make_shared<UIView>(CGRectMake(0, 0, 16, 20)));
+    account_->setLeftViewMode(UITextFieldViewModeAlways);
+    context.clear();
+    account_->drawRect(context, account_->bounds());
+    ASSERT_EQ(context.texts().size(), 1u);
+    EXPECT_EQ(context.texts()[0].text, "请输入帐号");
+    EXPECT_EQ(context.texts()[0].rect.origin.x, 16) << "after the left view";
+    EXPECT_NE(context.texts()[0].attributes.foregroundColor, account_->textColor());
+}
+
+} // namespace
