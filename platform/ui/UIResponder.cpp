@@ -14,13 +14,10 @@ bool keyboardShown = false;
 } // namespace
 
 UIResponder::~UIResponder() {
-    if (current != this)
-        return;
-    current = nullptr;
-    if (keyboardShown) {
+    // No notification from here: this may run as the program ends, after the centre.
+    if (current == this) {
+        current = nullptr;
         keyboardShown = false;
-        NSNotificationCenter::defaultCenter().postNotification(UIKeyboard::willHideNotification,
-                                                               UIKeyboard::userInfo());
     }
 }
 

@@ -7,9 +7,10 @@ namespace platform {
 class UITouch;
 
 // An object that takes part in input: touches that its view does not handle go on to the
-// next responder, and one responder at a time (the first responder) gets typed text. A
-// text field that becomes first responder brings up the keyboard; when the last one
-// resigns, the keyboard goes (see UIKeyboard for the notifications).
+// next responder, and one responder at a time (the first responder) gets typed text.
+// Becoming first responder (only text fields can) brings up the keyboard, also when the
+// focus moves from one field to another; resigning without a successor sends it away
+// (see UIKeyboard for the notifications).
 class UIResponder {
 public:
     UIResponder() = default;
