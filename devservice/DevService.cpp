@@ -13,6 +13,7 @@
 #include <thread>
 
 #include <httplib.h>
+#include <netinet/tcp.h>
 
 #include "config/Settings.h"
 #include "devservice/Answer.h"
@@ -288,10 +289,13 @@ int DevService::start(int port) {
 
     auto server = std::make_unique<httplib::Server>();
     // httplib's default adds SO_REUSEPORT, which would let a second service share the port
-    // and take part of the requests.
+    // and take part of the requests. Answers go out in two writes (head, then body): without
+    // TCP_NODELAY, which accepted sockets inherit, each answer on a kept-alive connection
+    // waits for the client's delayed acknowledgement.
     server->set_socket_options([](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     });
     Impl* impl = impl_.get();
     auto route = [impl](Route r) {
