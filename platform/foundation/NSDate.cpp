@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <ctime>
 
 namespace platform {
@@ -19,6 +21,20 @@ struct LocalTime {
     double fraction = 0;
 };
 
+// localtime_r does not look at TZ again by itself, and tzset() stats the zone file at
+// every call: read the zone again only when TZ names another one.
+void syncTimeZone() {
+    static std::optional<std::string> seen;
+    static bool loaded = false;
+    const char* tz = std::getenv("TZ");
+    std::optional<std::string> now = tz ? std::optional<std::string>(tz) : std::nullopt;
+    if (loaded && now == seen)
+        return;
+    tzset();
+    seen = std::move(now);
+    loaded = true;
+}
+
 bool representable(double seconds) {
     // Beyond a few hundred million years std::tm's int year would overflow.
     return std::isfinite(seconds) && std::fabs(seconds) < 1e16;
@@ -29,8 +45,7 @@ std::optional<LocalTime> localTime(double seconds) {
         return std::nullopt;
     const double whole = std::floor(seconds);
     const auto t = static_cast<std::time_t>(whole);
-    // localtime_r does not look at TZ again by itself; the device's zone may have changed.
-    tzset();
+    syncTimeZone();
     LocalTime local;
     if (!localtime_r(&t, &local.fields))
         return std::nullopt;
@@ -54,7 +69,7 @@ std::optional<std::time_t> momentOfLocalFields(std::tm fields) {
     const std::time_t wall = timegm(&fields);
     if (wall == -1 && errno != 0)
         return std::nullopt;
-    tzset();
+    syncTimeZone();
     constexpr std::time_t day = 86400;
     const std::time_t before = wall - offsetAt(wall - day);
     const std::time_t after = wall - offsetAt(wall + day);
