@@ -139,12 +139,16 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
 }
 
 void RunLoop::run() {
+    run([this](double seconds) { waitForWork(seconds); });
+}
+
+void RunLoop::run(const std::function<void(double seconds)>& wait) {
     stopped_ = false;
     while (!stopped_) {
         runPending();
         if (stopped_)
             break;
-        waitForWork(manual_ ? std::numeric_limits<double>::infinity() : timeUntilNextTimer());
+        wait(manual_ ? std::numeric_limits<double>::infinity() : timeUntilNextTimer());
     }
 }
 

@@ -51,8 +51,11 @@ public:
     // Waits (really) until `done()` holds or `timeoutSeconds` pass, running posted tasks
     // and due timers meanwhile. For waiting on work of other threads, such as transfers.
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
-    // Runs until stop(), sleeping while nothing is due.
+    // Runs until stop(), sleeping while nothing is due: in waitForWork, or in `wait`, which
+    // gets the seconds until the next timer (infinity when none or on a manual clock) and
+    // may return early, as a window backend does on input.
     void run();
+    void run(const std::function<void(double seconds)>& wait);
     void stop();
 
     // Seconds until the earliest timer is due; infinity when there is none.
