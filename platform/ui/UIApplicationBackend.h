@@ -7,6 +7,10 @@ namespace platform {
 class UIApplicationBackend {
 public:
     virtual ~UIApplicationBackend() = default;
+    // Before the app launches, so that an app that cannot be shown does not launch (a
+    // window backend opens its window here). False, once the backend has said why, ends
+    // the program with status 1.
+    virtual bool open() { return true; }
     // The program's exit status.
     virtual int run();
 };

@@ -15,6 +15,8 @@ int UIApplicationMain(int, char*[], const std::string& delegateClassName) {
         return 1;
     }
     UIApplication& application = UIApplication::sharedApplication();
+    if (!application.backend().open())
+        return 1;
     application.setDelegate(delegate);
     delegate->didFinishLaunchingWithOptions(application, nlohmann::json::object());
     delegate->applicationDidBecomeActive(application);
