@@ -125,6 +125,24 @@ void UIScrollView::endDragging() {
         animateTo(target);
 }
 
+bool UIScrollView::scrollHorizontallyByWheel(int notches) {
+    if (!canScrollHorizontally())
+        return false;
+    if (isDragging())
+        return true;
+    const double max = maxOffset().x;
+    CGPoint target = animation_ ? animation_->to : contentOffset();
+    const double page = bounds().size.width;
+    if (pagingEnabled_ && page > 0) {
+        target.x = std::clamp((std::round(target.x / page) + notches) * page, 0.0, max);
+        animateTo(target);
+    } else {
+        target.x = std::clamp(target.x + notches * wheelStep, 0.0, max);
+        setContentOffset(target);
+    }
+    return true;
+}
+
 void UIScrollView::animateTo(CGPoint target) {
     stopAnimation();
     if (target == contentOffset())

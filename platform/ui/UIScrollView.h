@@ -22,6 +22,7 @@ class UIScrollView : public UIView {
 public:
     static constexpr double dragThreshold = 10;
     static constexpr double animationDuration = 0.3;
+    static constexpr double wheelStep = 40;
 
     UIScrollView();
     explicit UIScrollView(const CGRect& frame);
@@ -51,6 +52,12 @@ public:
     }
 
     bool isDragging() const { return dragStart_.has_value(); }
+
+    // A mouse wheel turned by `notches` (positive: towards the end of the content) over a
+    // view that scrolls horizontally: one page per notch when paging, animated and counted
+    // from where a running animation is heading; else wheelStep points per notch at once.
+    // Stays within the content. False when the view cannot scroll horizontally.
+    bool scrollHorizontallyByWheel(int notches);
     bool isAnimating() const { return animation_.has_value(); }
 
     // Along one axis: where a paging drag that began at `startOffset` and was released at
