@@ -1,0 +1,110 @@
+#include "platform/components/RemoteImageCache.h"
+
+#include "config/Settings.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Paths.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+std::string sha256Hex(std::string_view text) {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(kHex[digest[i] >> 4]);
+        hex.push_back(kHex[digest[i] & 0xf]);
+    }
+    return hex;
+}
+
+} // namespace
+
+std::shared_ptr<UIImage> RemoteImageCache::imageFromMemoryCache(const std::string& url) {
+    const auto found = index_.find(url);
+    if (found == index_.end())
+        return nullptr;
+    entries_.splice(entries_.begin(), entries_, found->second);
+    return found->second->image;
+}
+
+std::shared_ptr<UIImage> RemoteImageCache::imageFromDiskCache(const std::string& url) {
+    const std::filesystem::path path = diskCachePath(url);
+    const std::optional<std::string> bytes = readWholeFile(path);
+    if (!bytes)
+        return nullptr;
+    std::shared_ptr<UIImage> image = UIImage::imageWithData(*bytes);
+    if (!image) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return nullptr;
+    }
+    storeImageInMemory(url, image);
+    return image;
+}
+
+void RemoteImageCache::storeImageInMemory(const std::string& url, std::shared_ptr<UIImage> image) {
+    if (!image)
+        return;
+    if (const auto found = index_.find(url); found != index_.end()) {
+        cost_ -= found->second->cost;
+        entries_.erase(found->second);
+        index_.erase(found);
+    }
+    const std::size_t bound = config::settings().imageCacheBytes;
+    const std::size_t cost = costOf(*image);
+    if (cost > bound)
+        return;
+    trimTo(bound - cost);
+    entries_.push_front(Entry{url, std::move(image), cost});
+    index_[url] = entries_.begin();
+    cost_ += cost;
+}
+
+void RemoteImageCache::trimTo(std::size_t bound) {
+    while (cost_ > bound && !entries_.empty()) {
+        cost_ -= entries_.back().cost;
+        index_.erase(entries_.back().url);
+        entries_.pop_back();
+    }
+}
+
+bool RemoteImageCache::storeDataOnDisk(const std::string& url, std::string_view bytes) {
+    const std::filesystem::path dir = diskCacheDirectory();
+    if (::mkdir(dir.c_str(), 0700) == 0)
+        ::chmod(dir.c_str(), 0700); // the umask may have taken bits away
+    else if (errno != EEXIST)
+        return false;
+    return writeFileAtomically(diskCachePath(url), bytes, 0600);
+}
+
+void RemoteImageCache::clearMemory() {
+    entries_.clear();
+    index_.clear();
+    cost_ = 0;
+}
+
+std::size_t RemoteImageCache::costOf(const UIImage& image) {
+    return static_cast<std::size_t>(image.pixelWidth()) *
+           static_cast<std::size_t>(image.pixelHeight()) * 4;
+}
+
+std::filesystem::path RemoteImageCache::diskCacheDirectory() {
+    return paths::cacheDir() / "images";
+}
+
+std::filesystem::path RemoteImageCache::diskCachePath(const std::string& url) {
+    return diskCacheDirectory() / sha256Hex(url);
+}
+
+} // namespace platform

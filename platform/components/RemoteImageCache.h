@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/graphics/UIImage.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace platform {
+
+// Where the remote-image loader keeps what it fetched: decoded images in memory, bounded
+// by config::settings().imageCacheBytes of pixels with the least recently used dropped
+// first, and the fetched bytes on disk under paths::cacheDir()/images, one owner-only
+// file per address named by a hash of the address. Main thread only.
+class RemoteImageCache {
+public:
+    // Null when the address is not in memory; a hit counts as a use.
+    std::shared_ptr<UIImage> imageFromMemoryCache(const std::string& url);
+    // Decodes the stored bytes and keeps the image in memory; null when nothing usable
+    // is stored (a file that no longer decodes is removed).
+    std::shared_ptr<UIImage> imageFromDiskCache(const std::string& url);
+    // An image larger than the whole bound is not kept.
+    void storeImageInMemory(const std::string& url, std::shared_ptr<UIImage> image);
+    // Written atomically with mode 0600; false when it could not be written.
+    static bool storeDataOnDisk(const std::string& url, std::string_view bytes);
+    void clearMemory();
+
+    // Decoded bytes held in memory.
+    std::size_t memoryCost() const { return cost_; }
+    static std::size_t costOf(const UIImage& image);
+
+    static std::filesystem::path diskCacheDirectory();
+    // The file of `url`: the folder and the SHA-256 of the address in hex.
+    static std::filesystem::path diskCachePath(const std::string& url);
+
+private:
+    struct Entry {
+        std::string url;
+        std::shared_ptr<UIImage> image;
+        std::size_t cost;
+    };
+
+    void trimTo(std::size_t bound);
+
+    std::list<Entry> entries_; // most recently used first
+    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+    std::size_t cost_ = 0;
+};
+
+} // namespace platform
