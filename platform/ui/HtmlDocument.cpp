@@ -1,0 +1,91 @@
+#include "platform/ui/HtmlDocument.h"
+
+#include "platform/ui/HtmlContainer.h"
+#include "platform/ui/HtmlUserAgentStyle.h"
+
+#include <cmath>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+litehtml::context& engineContext() {
+    static litehtml::context context = [] {
+        litehtml::context made;
+        made.load_master_stylesheet(htmlUserAgentStyleSheet());
+        return made;
+    }();
+    return context;
+}
+
+} // namespace
+
+struct HtmlDocument::Impl {
+    HtmlContainer container;
+    litehtml::document::ptr document; // after the container: it goes first
+
+    CGSize viewport;
+
+    Impl(const std::string& baseUrl, CGSize size, ImageRequest requestImage)
+        : container(baseUrl, size, std::move(requestImage)), viewport(size) {}
+
+    void layout() {
+        container.setViewport(viewport);
+        if (document) {
+            document->media_changed();
+            document->render(static_cast<int>(std::floor(viewport.width)));
+        }
+    }
+};
+
+HtmlDocument::HtmlDocument(std::string_view html, const std::string& baseUrl, CGSize viewport,
+                           ImageRequest requestImage)
+    : impl_(std::make_unique<Impl>(baseUrl, viewport, std::move(requestImage))) {
+    const std::string text(html);
+    impl_->document =
+        litehtml::document::createFromUTF8(text.c_str(), &impl_->container, &engineContext());
+    impl_->layout();
+}
+
+HtmlDocument::~HtmlDocument() = default;
+
+void HtmlDocument::setViewport(CGSize viewport) {
+    if (viewport == impl_->viewport)
+        return;
+    impl_->viewport = viewport;
+    impl_->layout();
+}
+
+CGSize HtmlDocument::viewport() const {
+    return impl_->viewport;
+}
+
+CGSize HtmlDocument::contentSize() const {
+    if (!impl_->document)
+        return impl_->viewport;
+    return CGSizeMake(std::max<double>(impl_->viewport.width, impl_->document->width()),
+                      impl_->document->height());
+}
+
+void HtmlDocument::setImage(const std::string& url, std::shared_ptr<UIImage> image) {
+    const bool arrived = image != nullptr;
+    if (impl_->container.setImage(url, std::move(image)) && arrived)
+        impl_->layout();
+}
+
+void HtmlDocument::draw(CGContext& context, const CGRect& clip) {
+    if (!impl_->document)
+        return;
+    const litehtml::position area(static_cast<int>(std::floor(clip.origin.x)),
+                                  static_cast<int>(std::floor(clip.origin.y)),
+                                  static_cast<int>(std::ceil(clip.size.width)),
+                                  static_cast<int>(std::ceil(clip.size.height)));
+    context.saveGState();
+    impl_->container.setCurrentContext(&context);
+    impl_->document->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &area);
+    impl_->container.setCurrentContext(nullptr);
+    context.restoreGState();
+}
+
+} // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSURLRequest.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UIView.h"
+#include "platform/ui/UIWebViewDelegate.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class UIWebViewDocumentView;
+
+// A view that shows a web page: loaded through the URL loading layer, laid out to the
+// view's width with its HTML and CSS (HtmlDocument) and shown in a scroll view. No script
+// runs; the page's images are loaded the same way and drawn once they arrive. Until a
+// page arrives, and after a failed load, the view is blank (white).
+class UIWebView : public UIView {
+public:
+    UIWebView();
+    explicit UIWebView(const CGRect& frame);
+    ~UIWebView() override;
+
+    std::shared_ptr<UIWebViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<UIWebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    // The page scrolls in it; its content size is the page's size.
+    const std::shared_ptr<UIScrollView>& scrollView() const { return scrollView_; }
+
+    // Replaces what the view shows or loads. On later turns of the run loop the delegate
+    // is told webViewDidStartLoad, then webViewDidFinishLoad once the page has arrived
+    // (whatever its HTTP status) together with the images it asked for, or
+    // didFailLoadWithError when no page came; an address that is not http or https fails
+    // with NSURLErrorUnsupportedURL, and nothing is fetched for it.
+    void loadRequest(const NSURLRequest& request);
+    bool isLoading() const { return loading_; }
+
+    void layoutSubviews() override;
+
+private:
+    void pageArrived(const std::string& url, std::optional<std::string> data,
+                     std::optional<NSHTTPURLResponse> response, std::optional<NSError> error);
+    void requestImage(const std::string& url);
+    void imageArrived(std::uint64_t generation, const std::string& url,
+                      std::optional<std::string> data);
+    void layoutPage();
+    void finishIfComplete();
+
+    std::weak_ptr<UIWebViewDelegate> delegate_;
+    std::shared_ptr<UIScrollView> scrollView_;
+    std::shared_ptr<UIWebViewDocumentView> documentView_;
+    std::uint64_t generation_ = 0; // tells the answers of the current load from older ones
+    bool loading_ = false;
+    int pendingImages_ = 0;
+};
+
+} // namespace platform
