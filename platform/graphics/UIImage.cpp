@@ -53,11 +53,13 @@ std::shared_ptr<UIImage> decode(const unsigned char* bytes, std::size_t length) 
 
 } // namespace
 
-UIImage::UIImage(int pixelWidth, int pixelHeight, std::vector<std::uint32_t> premultipliedArgb)
-    : width_(pixelWidth), height_(pixelHeight), pixels_(std::move(premultipliedArgb)) {}
+UIImage::UIImage(int pixelWidth, int pixelHeight, std::vector<std::uint32_t> premultipliedArgb,
+                 double scale)
+    : width_(pixelWidth), height_(pixelHeight), pixels_(std::move(premultipliedArgb)),
+      scale_(scale > 0 ? scale : 1) {}
 
 CGSize UIImage::size() const {
-    return CGSizeMake(width_, height_);
+    return CGSizeMake(width_ / scale_, height_ / scale_);
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(std::string_view bytes) {
@@ -91,12 +93,20 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
         return it->second;
     if (!name.empty()) {
         const std::filesystem::path folder(resourceFolder());
-        for (const char* suffix : {"", ".png", ".jpg"}) {
-            const std::filesystem::path file = folder / (name + suffix);
+        std::string stem = name;
+        if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0)
+            stem.resize(stem.size() - 4);
+        const std::pair<std::string, double> candidates[] = {
+            {stem + "@2x.png", 2}, {name, 1}, {name + ".png", 1}, {name + ".jpg", 1}};
+        for (const auto& [fileName, scale] : candidates) {
+            const std::filesystem::path file = folder / fileName;
             std::error_code error;
             if (!std::filesystem::is_regular_file(file, error))
                 continue;
             if (auto image = imageWithContentsOfFile(file.string())) {
+                if (scale != 1)
+                    image = std::make_shared<UIImage>(image->width_, image->height_,
+                                                      std::move(image->pixels_), scale);
                 cache.emplace(name, image);
                 return image;
             }

@@ -11,11 +11,13 @@
 namespace platform {
 
 // A decoded picture (PNG or JPEG), kept as premultiplied 32-bit pixels in Cairo's
-// layout. One pixel is one point. Absent images are null pointers.
+// layout, with `scale` pixels per point (2 for a resource named "name@2x"). Absent
+// images are null pointers.
 class UIImage {
 public:
-    // Looks for `name`, then `name`.png, then `name`.jpg in the resource folder. A name
-    // with no resource gives null and is logged once.
+    // Looks for the double-resolution `name`@2x.png first, then `name`, `name`.png and
+    // `name`.jpg in the resource folder (a name may carry its ".png"). A name with no
+    // resource gives null and is logged once.
     static std::shared_ptr<UIImage> imageNamed(const std::string& name);
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
     // Null when the bytes are not a picture that can be decoded.
@@ -26,9 +28,12 @@ public:
     static const std::string& resourceDirectory();
     static void setResourceDirectory(std::string directory);
 
-    UIImage(int pixelWidth, int pixelHeight, std::vector<std::uint32_t> premultipliedArgb);
+    UIImage(int pixelWidth, int pixelHeight, std::vector<std::uint32_t> premultipliedArgb,
+            double scale = 1);
 
+    // In points.
     CGSize size() const;
+    double scale() const { return scale_; }
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
     // Row after row, 0xAARRGGBB premultiplied by alpha.
@@ -38,6 +43,7 @@ private:
     int width_;
     int height_;
     std::vector<std::uint32_t> pixels_;
+    double scale_;
 };
 
 } // namespace platform

@@ -100,7 +100,8 @@ std::shared_ptr<UIImage> UIButton::dimmedImage(const UIImage& image) {
         };
         p = (p & 0xFF000000u) | scale(16) | scale(8) | scale(0);
     }
-    return std::make_shared<UIImage>(image.pixelWidth(), image.pixelHeight(), std::move(pixels));
+    return std::make_shared<UIImage>(image.pixelWidth(), image.pixelHeight(), std::move(pixels),
+                                     image.scale());
 }
 
 void UIButton::stateDidChange() {

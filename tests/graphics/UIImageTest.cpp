@@ -88,6 +88,19 @@ TEST_F(UIImageTest, NamedImagesTryTheNameThenPngThenJpg) {
     EXPECT_EQ(UIImage::imageNamed("icon"), icon) << "named images are kept";
 }
 
+TEST_F(UIImageTest, ADoubleResolutionResourceComesFirstAndMeasuresInPoints) {
+    std::filesystem::copy_file(folder_ / "photo.jpg", folder_ / "photo.png");
+    std::filesystem::copy_file(folder_ / "icon.png", folder_ / "photo@2x.png");
+    const auto sharp = UIImage::imageNamed("photo");
+    ASSERT_TRUE(sharp);
+    EXPECT_EQ(sharp->scale(), 2);
+    EXPECT_EQ(sharp->size(), CGSizeMake(sharp->pixelWidth() / 2.0, sharp->pixelHeight() / 2.0));
+    const auto byFullName = UIImage::imageNamed("photo.png");
+    ASSERT_TRUE(byFullName);
+    EXPECT_EQ(byFullName->scale(), 2) << "a name with its .png finds the @2x file too";
+    EXPECT_EQ(UIImage::imageNamed("icon")->scale(), 1);
+}
+
 TEST_F(UIImageTest, AMissingNameGivesNoImageAndIsLoggedOnce) {
     std::vector<std::string> lines;
     auto previous = setLogSink([&](std::string_view line) { lines.emplace_back(line); });

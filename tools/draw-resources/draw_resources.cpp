@@ -633,7 +633,7 @@ void drawGuidePage3(cairo_t* cr, double w, double h) {
 
 struct Picture {
     const char* file;
-    int width; // points, one pixel each
+    int width; // points
     int height;
     void (*draw)(cairo_t*, double width, double height);
 };
@@ -664,14 +664,21 @@ constexpr std::array kPictures = {
     Picture{"person.png", 75, 75, drawAvatarPlaceholder},
 };
 
+// The screens draw at twice their point size, so every picture is written at that
+// resolution as "name@2x.png".
+constexpr int kScale = 2;
+
 bool writePicture(const Picture& picture, const std::filesystem::path& folder) {
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height);
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, picture.width * kScale, picture.height * kScale);
     cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, kScale, kScale);
     picture.draw(cr, picture.width, picture.height);
     cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
-    const std::string path = (folder / picture.file).string();
+    std::string name = picture.file;
+    name.insert(name.size() - 4, "@2x"); // before ".png"
+    const std::string path = (folder / name).string();
     if (status == CAIRO_STATUS_SUCCESS)
         status = cairo_surface_write_to_png(surface, path.c_str());
     cairo_surface_destroy(surface);
@@ -680,7 +687,7 @@ bool writePicture(const Picture& picture, const std::filesystem::path& folder) {
                      cairo_status_to_string(status));
         return false;
     }
-    std::printf("%s %dx%d\n", path.c_str(), picture.width, picture.height);
+    std::printf("%s %dx%d\n", path.c_str(), picture.width * kScale, picture.height * kScale);
     return true;
 }
 
