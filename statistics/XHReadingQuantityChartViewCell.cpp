@@ -1,0 +1,91 @@
+#include "statistics/XHReadingQuantityChartViewCell.h"
+
+#include "statistics/XHReadingQuantityModel.h"
+#include "statistics/charts/ChartRules.h"
+
+#include <cstdio>
+#include <utility>
+
+using namespace platform;
+
+XHReadingQuantityChartViewCell::XHReadingQuantityChartViewCell(const CGRect& frame)
+    : UICollectionViewCell(frame) {
+    auto chart = std::make_shared<XHReadingQuantityChartView>(frame);
+    addSubview(chart);
+    readingQuantityView_ = chart;
+
+    auto spinner = std::make_shared<UIActivityIndicatorView>(
+        CGRectMake(frame.size.width / 2 - 50, frame.size.height / 2 - 50, 100, 100));
+    spinner->setActivityIndicatorViewStyle(UIActivityIndicatorViewStyleGray);
+    spinner->setContentMode(UIViewContentModeCenter);
+    spinner->setHidden(true);
+    addSubview(spinner);
+    activityIndicator_ = spinner;
+}
+
+void XHReadingQuantityChartViewCell::refreshWithID(const std::string& nameId, long time) {
+    const auto spinner = activityIndicator();
+    const auto chart = readingQuantityView();
+    if (spinner)
+        spinner->setHidden(false);
+    if (chart)
+        chart->setHidden(true);
+    if (spinner)
+        spinner->startAnimating();
+    if (time > kWeek)
+        return;
+    // The request keeps the cell until its answer is shown.
+    auto self = std::static_pointer_cast<XHReadingQuantityChartViewCell>(shared_from_this());
+    XHReadingQuantityModel::requestWithReadingQuantity(
+        nameId, time, [self, time](auto items, auto, auto date) {
+            self->showPoints(std::move(items), time, date);
+        });
+}
+
+void XHReadingQuantityChartViewCell::showPoints(chart::CoordinateItems items, long time,
+                                                std::optional<NSDate> date) {
+    if (const auto spinner = activityIndicator()) {
+        spinner->stopAnimating();
+        spinner->setHidden(true);
+    }
+    const auto chart = readingQuantityView();
+    if (!chart)
+        return;
+    chart->setHidden(false);
+    if (time == kWeek && items)
+        items = weekPoints(*items, date);
+    chart->setCoordinateItems(std::move(items));
+    chart->setCurrTime(date);
+    chart->setDay(time == kWeek ? XHReadingQuantityChartView::kWeekDay : 1);
+    chart->layer()->setNeedsDisplay();
+    chart->setNeedsDisplay();
+}
+
+chart::CoordinateItems XHReadingQuantityChartViewCell::weekPoints(
+    const std::vector<std::shared_ptr<CoordinateItem>>& items, const std::optional<NSDate>& date) {
+    const NSDateFormatter formatter("MM-dd");
+    std::optional<NSDate> day;
+    if (date)
+        day = dateByAddingDays(*date, 1);
+    std::vector<std::shared_ptr<CoordinateItem>> points;
+    for (int i = 0; i < kWeekDays; ++i) {
+        std::optional<std::string> label;
+        if (day) {
+            day = dateByAddingDays(*day, 1);
+            label = formatter.stringFromDate(*day);
+        }
+        float sum = 0;
+        for (const auto& item : items) {
+            if (!item || !label)
+                continue;
+            // An hour stamp "MM-dd HH" counts for the day it begins with.
+            const auto& x = item->xValue();
+            if (x && x->size() >= label->size() && x->compare(0, label->size(), *label) == 0)
+                sum += chart::floatValue(item->yValue());
+        }
+        char text[64];
+        std::snprintf(text, sizeof text, "%f", static_cast<double>(sum));
+        points.push_back(CoordinateItem::coordinateItemWithXValue(label, std::string(text)));
+    }
+    return points;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/foundation/NSDate.h"
+#include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UICollectionViewCell.h"
+#include "statistics/charts/XHReadingQuantityChartView.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// Page 0 of the statistics pager: the reading quantity of one day by the hour, or of the
+// last seven days as day bars. Each refresh asks the service again; while it waits the
+// chart is hidden behind a spinner.
+class XHReadingQuantityChartViewCell : public platform::UICollectionViewCell {
+public:
+    static constexpr long kWeek = 8;
+    static constexpr int kWeekDays = 7;
+
+    explicit XHReadingQuantityChartViewCell(const platform::CGRect& frame);
+
+    std::shared_ptr<platform::UIActivityIndicatorView> activityIndicator() const {
+        return activityIndicator_.lock();
+    }
+    std::shared_ptr<XHReadingQuantityChartView> readingQuantityView() const {
+        return readingQuantityView_.lock();
+    }
+
+    // Time 0 today, 1..6 days ago, 8 the week. A time above 8 is never asked for: the
+    // page stays loading.
+    void refreshWithID(const std::string& nameId, long time);
+
+    // The seven day points "MM-dd" from `date` + 2 days to `date` + 8 days, each the sum
+    // of the hourly items of that day written with "%f". Without a date the points have
+    // no day and sum nothing.
+    static chart::CoordinateItems
+    weekPoints(const std::vector<std::shared_ptr<CoordinateItem>>& items,
+               const std::optional<platform::NSDate>& date);
+
+private:
+    void showPoints(chart::CoordinateItems items, long time, std::optional<platform::NSDate> date);
+
+    std::weak_ptr<platform::UIActivityIndicatorView> activityIndicator_;
+    std::weak_ptr<XHReadingQuantityChartView> readingQuantityView_;
+};

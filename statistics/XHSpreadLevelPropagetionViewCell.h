@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UICollectionViewCell.h"
+#include "statistics/charts/XHBarChatView.h"
+
+#include <memory>
+#include <string>
+
+// Page 3 of the statistics pager: a work's spread over the first levels of sharing. Each
+// refresh asks the service again; while it waits the chart is hidden behind a spinner.
+class XHSpreadLevelPropagetionViewCell : public platform::UICollectionViewCell {
+public:
+    explicit XHSpreadLevelPropagetionViewCell(const platform::CGRect& frame);
+
+    std::shared_ptr<XHBarChatView> levelView() const { return levelView_.lock(); }
+    std::shared_ptr<platform::UIActivityIndicatorView> activityIndicator() const {
+        return activityIndicator_.lock();
+    }
+
+    // The levels cover the whole life of the work; the time is passed on as it is.
+    void refreshWithID(const std::string& nameId, long time);
+
+private:
+    void showPoints(chart::CoordinateItems items);
+
+    std::weak_ptr<XHBarChatView> levelView_;
+    std::weak_ptr<platform::UIActivityIndicatorView> activityIndicator_;
+};
