@@ -10,8 +10,11 @@
 namespace platform {
 
 UIApplication& UIApplication::sharedApplication() {
-    static UIApplication application;
-    return application;
+    // Never destroyed, as on the phone: at exit the delegate, and the windows and screens
+    // it holds, would otherwise end after the run loop and notification centre that their
+    // destructors still reach.
+    static UIApplication* const application = new UIApplication;
+    return *application;
 }
 
 std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const {
