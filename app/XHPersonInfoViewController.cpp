@@ -1,0 +1,162 @@
+#include "app/XHPersonInfoViewController.h"
+
+#include "app/LoginController.h"
+#include "app/XHUserInfoModel.h"
+#include "config/Settings.h"
+#include "platform/foundation/NSURLSession.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/SecureStore.h"
+#include "platform/graphics/NSStringDrawing.h"
+#include "platform/ui/NSLayoutConstraint.h"
+#include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "service/XHBackItem.h"
+
+#include <cstdio>
+
+using namespace platform;
+
+namespace {
+
+UIColor rgb(int r, int g, int b) {
+    return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1);
+}
+
+std::shared_ptr<UILabel> centredLabel(const std::string& text, const UIColor& colour) {
+    auto label = std::make_shared<UILabel>();
+    label->setText(text);
+    label->setTextColor(colour);
+    label->setTextAlignment(NSTextAlignmentCenter);
+    return label;
+}
+
+// A visual format whose numbers are written with "%f".
+std::string format(const char* pattern, double a, double b) {
+    char text[128];
+    std::snprintf(text, sizeof text, pattern, a, b);
+    return text;
+}
+
+// Downloads the avatar into the shared user record and shows it in `avatarView` if that
+// is still there.
+void fetchAvatar(const std::string& url, std::weak_ptr<UIImageView> avatarView) {
+    NSURLSession::sharedSession().dataTaskWithRequest(
+        NSURLRequest::requestWithURL(url),
+        [url, avatarView](std::optional<std::string> data, std::optional<NSHTTPURLResponse>,
+                          std::optional<NSError> error) {
+            auto& user = XHUserInfoModel::sharedUser();
+            // A sign-in since the request may have named another avatar.
+            if (error || !data || user.avatarUrl() != url)
+                return;
+            user.setUserAvatar(UIImage::imageWithData(*data));
+            if (auto view = avatarView.lock())
+                view->setImage(user.userAvatar());
+        });
+}
+
+} // namespace
+
+void XHPersonInfoViewController::viewDidLoad() {
+    view()->setBackgroundColor(rgb(248, 250, 251));
+    installBackItem(shared_from_this(), [](UIViewController& screen) {
+        if (auto* self = dynamic_cast<XHPersonInfoViewController*>(&screen))
+            self->singleTap();
+    });
+    navigationItem()->setTitle("个人信息");
+    initViewUI();
+}
+
+void XHPersonInfoViewController::initViewUI() {
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    const double W = screen.size.width;
+    const double H = screen.size.height;
+    const auto navigation = navigationController();
+    const double N = navigation ? navigation->navigationBar()->bounds().size.height : 0;
+    const auto main = view();
+    const double V = main->bounds().size.width;
+    const double t = sizeWithFont("4", UIFont::systemFontOfSize(15)).height;
+    auto& u = XHUserInfoModel::sharedUser();
+
+    auto avatar = std::make_shared<UIImageView>();
+    avatar->setClipsToBounds(true);
+    avatar->setContentMode(UIViewContentModeScaleToFill);
+    if (u.isAvatar() && u.userAvatar()) {
+        avatar->setImage(u.userAvatar());
+    } else {
+        avatar->setImage(UIImage::imageNamed("person"));
+        if (u.isAvatar() && u.avatarUrl())
+            fetchAvatar(*u.avatarUrl(), avatar);
+    }
+
+    auto level = centredLabel("普通会员", rgb(62, 62, 62));
+    auto name = centredLabel(u.userName().value_or(""), rgb(62, 62, 62));
+    name->setFont(UIFont::systemFontOfSize(15));
+    auto rule = std::make_shared<UIView>();
+    rule->setBackgroundColor(rgb(193, 191, 191));
+    auto version = centredLabel("版本 : V1.0.0", rgb(149, 149, 149));
+    auto signOut = std::make_shared<UIButton>();
+    signOut->setTitle("退出", UIControlStateNormal);
+    signOut->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    signOut->setBackgroundColor(rgb(239, 107, 37));
+    signOut->addTarget(shared_from_this(), &XHPersonInfoViewController::exitClick,
+                       UIControlEventTouchUpInside);
+    auto footer = centredLabel(config::settings().profileFooter, rgb(134, 133, 133));
+    footer->setFont(UIFont::systemFontOfSize(14));
+
+    const std::shared_ptr<UIView> views[] = {avatar, level, name, rule, version, signOut, footer};
+    NSLayoutConstraint::Views named;
+    for (std::size_t i = 0; i < std::size(views); ++i) {
+        views[i]->setTranslatesAutoresizingMaskIntoConstraints(false);
+        main->addSubview(views[i]);
+        named["view" + std::to_string(i)] = views[i];
+    }
+
+    auto add = [&](const std::string& visualFormat) {
+        main->addConstraints(
+            NSLayoutConstraint::constraintsWithVisualFormat(visualFormat, 0, {}, named));
+    };
+    add(format("H:|-%f-[view0]-%f-|", 0.4 * W, 0.4 * W));
+    add(format("H:|-%f-[view5]-%f-|", 64.0 / 375 * W, 64.0 / 375 * W));
+    for (int i : {1, 2, 3, 4, 6})
+        add("H:|[view" + std::to_string(i) + "]|");
+    add(format("V:|-%f-[view0(==%f)]", 38.0 / 667 * H + N, V - 0.8 * W));
+    add(format("V:[view0]-%f-[view1(==%f)]", 12.0 / 667 * H, 12.0 / 667 * H));
+    add(format("V:[view1]-%f-[view2(==%f)]", 8.0 / 667 * H, t));
+    add(format("V:[view2]-%f-[view3(==%f)]", 17.0 / 667 * H, 0.5 / 667 * H));
+    add(format("V:[view3]-%f-[view4(==%f)]", 9.0 / 667 * H, 17.0 / 667 * H));
+    add(format("V:[view4]-%f-[view5(==%f)]", 310.0 / 667 * H, 35.0 / 667 * H));
+    add(format("V:[view5]-%f-[view6(==%f)]", 15.0 / 667 * H, 17.0 / 667 * H));
+}
+
+void XHPersonInfoViewController::singleTap() {
+    popScreenAnimated(*this);
+}
+
+void XHPersonInfoViewController::exitClick() {
+    std::make_shared<UIAlertView>(
+        "提示", "是否退出Tovira",
+        std::dynamic_pointer_cast<XHPersonInfoViewController>(shared_from_this()), "取消",
+        std::vector<std::string>{"确定"})
+        ->show();
+}
+
+void XHPersonInfoViewController::clickedButtonAtIndex(UIAlertView&, long buttonIndex) {
+    if (buttonIndex != 1)
+        return;
+    const auto navigation = navigationController();
+    if (!navigation)
+        return;
+    for (const auto& screen : navigation->viewControllers()) {
+        if (!std::dynamic_pointer_cast<LoginController>(screen))
+            continue;
+        if (const auto& refill = XHUserInfoModel::sharedUser().haha())
+            refill(NSUserDefaults::standardUserDefaults().stringForKey("youXiang").value_or(""),
+                   SecureStore::shared().stringForItem("miMa").value_or(""));
+        navigation->popToViewController(screen, true);
+        return;
+    }
+}
