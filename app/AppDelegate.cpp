@@ -1,0 +1,130 @@
+#include "app/AppDelegate.h"
+
+#include "app/ExcellentCaseCollectionViewController.h"
+#include "app/LoginController.h"
+#include "app/MySceneController.h"
+#include "app/ViewController.h"
+#include "config/Settings.h"
+#include "platform/components/SocialClient.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "service/HHWebState.h"
+
+using namespace platform;
+
+namespace {
+
+std::shared_ptr<UINavigationController> rootStack(const std::shared_ptr<UIWindow>& window) {
+    return window ? std::dynamic_pointer_cast<UINavigationController>(window->rootViewController())
+                  : nullptr;
+}
+
+} // namespace
+
+AppDelegate::~AppDelegate() {
+    if (reachabilityObserver_ != 0)
+        NSNotificationCenter::defaultCenter().removeObserver(reachabilityObserver_);
+}
+
+bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const nlohmann::json&) {
+    const auto& s = config::settings();
+    SocialClient::shared().configure({
+        .appKey = s.shareAppKey,
+        .wechatAppId = s.wechatAppId,
+        .wechatAppSecret = s.wechatAppSecret,
+        .wechatUrl = s.homePageUrl,
+        .qqAppId = s.qqAppId,
+        .qqAppKey = s.qqAppKey,
+        .qqUrl = s.homePageUrl,
+        .weiboAppKey = s.weiboAppKey,
+        .weiboRedirectUrl = s.weiboRedirectUrl,
+    });
+
+    window_ = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());
+
+    // The hold is a timer rather than a blocked thread, so that it follows the run loop's
+    // clock (a test's manual clock too); nothing of the app runs before it ends.
+    RunLoop& loop = RunLoop::main();
+    loop.schedule(loop.now() + launchHold, [weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->finishLaunching();
+    });
+    return true;
+}
+
+void AppDelegate::finishLaunching() {
+    if (!window_)
+        return;
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    std::shared_ptr<UIViewController> first;
+    if (defaults.objectForKey("once")) {
+        first = std::make_shared<LoginController>();
+    } else {
+        first = std::make_shared<ViewController>();
+        defaults.setObject("once", "once");
+    }
+    window_->setRootViewController(UINavigationController::initWithRootViewController(first));
+    window_->setBackgroundColor(UIColor::whiteColor());
+    window_->makeKeyAndVisible();
+
+    ability_ = Reachability::reachabilityWithHostName(config::settings().probeHost);
+    reachabilityObserver_ = NSNotificationCenter::defaultCenter().addObserver(
+        kReachabilityChangedNotification,
+        [weak = weak_from_this()](const NSNotification& notification) {
+            if (auto self = weak.lock())
+                self->reachabilityChanged(notification);
+        });
+    ability_->startNotifier();
+}
+
+void AppDelegate::reachabilityChanged(const NSNotification&) {
+    // Only this delegate's monitor runs in the app; its status is the one reported.
+    if (!ability_)
+        return;
+    NSLog(ability_->description());
+    switch (ability_->currentReachabilityStatus()) {
+    case NetworkStatus::ReachableViaWiFi:
+        NSLog("WiFi");
+        HHWebState::webState().setType(0);
+        break;
+    case NetworkStatus::ReachableViaWWAN:
+        NSLog("蜂窝网络");
+        HHWebState::webState().setType(0);
+        break;
+    case NetworkStatus::NotReachable:
+        NSLog("没网");
+        HHWebState::webState().setType(1);
+        break;
+    }
+}
+
+void AppDelegate::applicationWillEnterForeground(UIApplication&) {
+    const auto stack = rootStack(window_);
+    if (!stack || stack->viewControllers().size() > 1)
+        return;
+    for (const auto& screen : stack->viewControllers())
+        if (auto login = std::dynamic_pointer_cast<LoginController>(screen))
+            login->viewWillAppear(true);
+}
+
+void AppDelegate::applicationDidBecomeActive(UIApplication&) {
+    SocialClient::shared().applicationDidBecomeActive();
+    const auto stack = rootStack(window_);
+    if (!stack)
+        return;
+    for (const auto& screen : stack->viewControllers()) {
+        if (!std::dynamic_pointer_cast<MySceneController>(screen))
+            continue;
+        for (const auto& child : screen->childViewControllers())
+            if (auto grid = std::dynamic_pointer_cast<ExcellentCaseCollectionViewController>(child))
+                grid->reload();
+    }
+}
+
+bool AppDelegate::openURL(UIApplication&, const std::string& url, const std::string&,
+                          const nlohmann::json&) {
+    return SocialClient::shared().handleOpenURL(url);
+}
