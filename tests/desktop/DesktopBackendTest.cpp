@@ -9,7 +9,7 @@
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
-#include "tests/support/HeadlessTest.h"
+#include "tests/desktop/DesktopFixture.h"
 
 #include <SDL.h>
 #include <cairo.h>
@@ -28,141 +28,17 @@ using namespace platform;
 
 namespace {
 
-// Sets environment variables for one test and puts the old values back.
-class Environment {
-public:
-    ~Environment() {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-    void set(const std::string& name, const std::optional<std::string>& value) {
-        if (!saved_.count(name)) {
-            const char* old = std::getenv(name.c_str());
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            setenv(name.c_str(), value->c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
-
-// The headless fixture's window shown by a desktop backend on SDL's offscreen driver. Input
-// is pushed onto SDL's event queue at points of the window, as the mouse would send it.
-class DesktopTest : public HeadlessTest {
+class DesktopTest : public DesktopFixture {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        environment_.set("SDL_VIDEODRIVER", "offscreen");
-        ASSERT_TRUE(backend_.open());
+        DesktopFixture::SetUp();
+        ASSERT_TRUE(backend_->open());
     }
-    void TearDown() override {
-        backend_.close();
-        HeadlessTest::TearDown();
-    }
-
-    int x(double points) const { return static_cast<int>(points * backend_.windowWidth() / 375); }
-    int y(double points) const { return static_cast<int>(points * backend_.windowHeight() / 667); }
-
-    void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-
-    void mouseButton(Uint32 type, CGPoint point, Uint8 button = SDL_BUTTON_LEFT) {
-        SDL_Event event{};
-        event.button.type = type;
-        event.button.windowID = backend_.windowID();
-        event.button.button = button;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = x(point.x);
-        event.button.y = y(point.y);
-        push(event);
-    }
-    void mouseMove(CGPoint point, Uint32 buttons = SDL_BUTTON_LMASK) {
-        SDL_Event event{};
-        event.motion.type = SDL_MOUSEMOTION;
-        event.motion.windowID = backend_.windowID();
-        event.motion.state = buttons;
-        event.motion.x = x(point.x);
-        event.motion.y = y(point.y);
-        push(event);
-    }
-    void click(CGPoint point, Uint8 button = SDL_BUTTON_LEFT) {
-        mouseButton(SDL_MOUSEBUTTONDOWN, point, button);
-        mouseButton(SDL_MOUSEBUTTONUP, point, button);
-        pump();
-    }
-    void dragBy(CGPoint start, double dx) {
-        mouseButton(SDL_MOUSEBUTTONDOWN, start);
-        for (int step = 1; step <= 10; ++step)
-            mouseMove(CGPointMake(start.x + dx * step / 10, start.y));
-        mouseButton(SDL_MOUSEBUTTONUP, CGPointMake(start.x + dx, start.y));
-        pump();
-    }
-    void wheel(CGPoint point, int wheelX, int wheelY, bool flipped = false) {
-        SDL_Event event{};
-        event.wheel.type = SDL_MOUSEWHEEL;
-        event.wheel.windowID = backend_.windowID();
-        event.wheel.x = wheelX;
-        event.wheel.y = wheelY;
-        event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
-        event.wheel.mouseX = x(point.x);
-        event.wheel.mouseY = y(point.y);
-        push(event);
-    }
-    void typeText(const std::string& text) {
-        SDL_Event event{};
-        event.text.type = SDL_TEXTINPUT;
-        event.text.windowID = backend_.windowID();
-        std::strncpy(event.text.text, text.c_str(), sizeof event.text.text - 1);
-        push(event);
-    }
-    void key(SDL_Keycode sym) {
-        SDL_Event event{};
-        event.key.type = SDL_KEYDOWN;
-        event.key.windowID = backend_.windowID();
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.sym = sym;
-        push(event);
-    }
-    void windowEvent(Uint8 what) {
-        SDL_Event event{};
-        event.window.type = SDL_WINDOWEVENT;
-        event.window.windowID = backend_.windowID();
-        event.window.event = what;
-        push(event);
-    }
-    // Handles the queued input, then runs what it posted.
-    void pump() {
-        backend_.pumpEvents(0);
-        runPending();
-    }
-    // The colour of the window's pixel at a point, as 0xRRGGBB.
-    Uint32 pixelAt(CGPoint point) {
-        SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(backend_.windowID()));
-        EXPECT_NE(surface, nullptr);
-        if (!surface)
-            return 0;
-        const auto* row = static_cast<const Uint8*>(surface->pixels) + y(point.y) * surface->pitch;
-        Uint32 pixel = 0;
-        std::memcpy(&pixel, row + x(point.x) * surface->format->BytesPerPixel, sizeof pixel);
-        Uint8 r, g, b;
-        SDL_GetRGB(pixel, surface->format, &r, &g, &b);
-        return Uint32{r} << 16 | Uint32{g} << 8 | b;
-    }
-
-    Environment environment_;
-    DesktopBackend backend_;
 };
 
 TEST_F(DesktopTest, WindowHasTheScreensPixelsAndShowsTheKeyWindow) {
-    EXPECT_EQ(backend_.windowWidth(), 750);
-    EXPECT_EQ(backend_.windowHeight(), 1334);
+    EXPECT_EQ(backend_->windowWidth(), 750);
+    EXPECT_EQ(backend_->windowHeight(), 1334);
     window().setBackgroundColor(UIColor::colorWithRed(1, 0, 0, 1));
     auto blue = std::make_shared<UIView>(CGRectMake(300, 600, 75, 67));
     blue->setBackgroundColor(UIColor::colorWithRed(0, 0, 1, 1));
@@ -332,30 +208,30 @@ TEST_F(DesktopTest, RendersWhenSomethingChangedAndNotWhenIdle) {
     auto label = std::make_shared<UILabel>(CGRectMake(20, 20, 300, 40));
     window().addSubview(label);
     pump();
-    EXPECT_EQ(backend_.framesShown(), 1);
+    EXPECT_EQ(backend_->framesShown(), 1);
     pump();
     pump();
-    EXPECT_EQ(backend_.framesShown(), 1) << "idle";
+    EXPECT_EQ(backend_->framesShown(), 1) << "idle";
 
     label->setText("作品");
     pump();
-    EXPECT_EQ(backend_.framesShown(), 2);
+    EXPECT_EQ(backend_->framesShown(), 2);
 
     windowEvent(SDL_WINDOWEVENT_EXPOSED);
     pump();
     pump();
-    EXPECT_EQ(backend_.framesShown(), 2) << "an uncovered window shows the last frame again";
+    EXPECT_EQ(backend_->framesShown(), 2) << "an uncovered window shows the last frame again";
 
     // A running animation is drawn at each turn, until it ends.
     UIView::animateWithDuration(0.5, [&] { label->setAlpha(0); });
     pump();
     advance(0.1);
     pump();
-    EXPECT_EQ(backend_.framesShown(), 4);
+    EXPECT_EQ(backend_->framesShown(), 4);
     advance(1);
     pump();
     pump();
-    EXPECT_EQ(backend_.framesShown(), 5);
+    EXPECT_EQ(backend_->framesShown(), 5);
 }
 
 TEST_F(DesktopTest, PostedTasksQueueOneWakeUpEvent) {
@@ -398,7 +274,7 @@ TEST_F(DesktopTest, TaskFromAnotherThreadWakesTheSleepingLoop) {
             return 0;
         },
         nullptr);
-    EXPECT_EQ(backend_.run(), 0);
+    EXPECT_EQ(backend_->run(), 0);
     SDL_RemoveTimer(guard);
     poster.join();
     EXPECT_TRUE(ran) << "the loop slept through the posted task";
@@ -410,7 +286,7 @@ TEST_F(DesktopTest, ClosingTheWindowEndsTheLoop) {
         Uint32 type;
     };
     for (const Case& c : {Case{"close button", SDL_WINDOWEVENT}, Case{"quit", SDL_QUIT}}) {
-        ASSERT_TRUE(backend_.open());
+        ASSERT_TRUE(backend_->open());
         if (c.type == SDL_WINDOWEVENT) {
             windowEvent(SDL_WINDOWEVENT_CLOSE);
         } else {
@@ -418,8 +294,8 @@ TEST_F(DesktopTest, ClosingTheWindowEndsTheLoop) {
             event.type = SDL_QUIT;
             push(event);
         }
-        EXPECT_EQ(backend_.run(), 0) << c.what;
-        EXPECT_FALSE(backend_.isOpen()) << c.what;
+        EXPECT_EQ(backend_->run(), 0) << c.what;
+        EXPECT_FALSE(backend_->isOpen()) << c.what;
     }
 }
 
@@ -473,7 +349,7 @@ TEST_F(DesktopTest, F12SavesWhatTheWindowShowsAsPNG) {
 }
 
 TEST_F(DesktopTest, WithoutADisplayOpeningFailsWithTheFix) {
-    backend_.close();
+    backend_->close();
     struct Case {
         const char* what;
         std::optional<std::string> driver;
@@ -487,12 +363,12 @@ TEST_F(DesktopTest, WithoutADisplayOpeningFailsWithTheFix) {
          {Case{"no driver asked", std::nullopt}, Case{"unknown driver", "nosuch"}}) {
         environment_.set("SDL_VIDEODRIVER", c.driver);
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(backend_.open()) << c.what;
+        EXPECT_FALSE(backend_->open()) << c.what;
         const std::string message = testing::internal::GetCapturedStderr();
         EXPECT_NE(message.find("run under xvfb-run, or set SDL_VIDEODRIVER=offscreen"),
                   std::string::npos)
             << c.what << ": " << message;
-        EXPECT_FALSE(backend_.isOpen());
+        EXPECT_FALSE(backend_->isOpen());
     }
 }
 
