@@ -9,13 +9,15 @@ namespace platform {
 
 namespace {
 
+constexpr double kSpinnerSize = 37; // the large white spinner
 constexpr double kLabelGap = 8;
 
 } // namespace
 
 ProgressOverlay::ProgressOverlay(const UIView* view)
     : UIView(view ? view->bounds() : CGRectZero), panel_(std::make_shared<UIView>()),
-      spinner_(std::make_shared<ProgressOverlaySpinner>()), label_(std::make_shared<UILabel>()) {
+      spinner_(std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyleWhiteLarge)),
+      label_(std::make_shared<UILabel>()) {
     setBackgroundColor(UIColor::clearColor());
     setAlpha(0);
     setHidden(true);
@@ -56,8 +58,8 @@ void ProgressOverlay::layoutSubviews() {
         text.width = std::min(std::ceil(text.width), maxLabelWidth);
         text.height = std::ceil(text.height);
     }
-    const double contentWidth = std::max(ProgressOverlaySpinner::kSize, text.width);
-    double contentHeight = ProgressOverlaySpinner::kSize;
+    const double contentWidth = std::max(kSpinnerSize, text.width);
+    double contentHeight = kSpinnerSize;
     if (text.height > 0)
         contentHeight += kLabelGap + text.height;
     const double height = contentHeight + 2 * kMargin;
@@ -65,12 +67,10 @@ void ProgressOverlay::layoutSubviews() {
     panel_->setFrame(CGRectMake(std::round(CGRectGetMidX(b) - width / 2),
                                 std::round(CGRectGetMidY(b) - height / 2), width, height));
     const double top = (height - contentHeight) / 2;
-    spinner_->setFrame(CGRectMake((width - ProgressOverlaySpinner::kSize) / 2, top,
-                                  ProgressOverlaySpinner::kSize, ProgressOverlaySpinner::kSize));
+    spinner_->setFrame(CGRectMake((width - kSpinnerSize) / 2, top, kSpinnerSize, kSpinnerSize));
     label_->setHidden(text.height <= 0);
-    label_->setFrame(CGRectMake((width - text.width) / 2,
-                                top + ProgressOverlaySpinner::kSize + kLabelGap, text.width,
-                                text.height));
+    label_->setFrame(CGRectMake((width - text.width) / 2, top + kSpinnerSize + kLabelGap,
+                                text.width, text.height));
 }
 
 void ProgressOverlay::show(bool animated) {

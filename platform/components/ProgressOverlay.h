@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/components/ProgressOverlaySpinner.h"
+#include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
 
@@ -35,7 +35,7 @@ public:
     bool isShown() const { return shown_; }
 
     const std::shared_ptr<UIView>& panel() const { return panel_; }
-    const std::shared_ptr<ProgressOverlaySpinner>& spinner() const { return spinner_; }
+    const std::shared_ptr<UIActivityIndicatorView>& spinner() const { return spinner_; }
     const std::shared_ptr<UILabel>& label() const { return label_; }
 
     void layoutSubviews() override;
@@ -44,7 +44,7 @@ private:
     void finishHiding(std::uint64_t generation);
 
     std::shared_ptr<UIView> panel_;
-    std::shared_ptr<ProgressOverlaySpinner> spinner_;
+    std::shared_ptr<UIActivityIndicatorView> spinner_;
     std::shared_ptr<UILabel> label_;
     bool dimBackground_ = false;
     bool shown_ = false;

@@ -102,16 +102,11 @@ TEST_F(ProgressOverlayTest, ShowingAgainDuringTheFadeOutKeepsItShown) {
 }
 
 TEST_F(ProgressOverlayTest, TheSpinnerTurnsOnlyWhileShown) {
-    const int still = overlay_->spinner()->phase();
-    advance(1);
-    EXPECT_EQ(overlay_->spinner()->phase(), still);
+    EXPECT_FALSE(overlay_->spinner()->isAnimating());
     overlay_->show(false);
-    advance(1.0 / ProgressOverlaySpinner::kSpokes);
-    EXPECT_EQ(overlay_->spinner()->phase(), (still + 1) % ProgressOverlaySpinner::kSpokes);
+    EXPECT_TRUE(overlay_->spinner()->isAnimating());
     overlay_->hide(false);
-    const int stopped = overlay_->spinner()->phase();
-    advance(1);
-    EXPECT_EQ(overlay_->spinner()->phase(), stopped);
+    EXPECT_FALSE(overlay_->spinner()->isAnimating());
 }
 
 TEST_F(ProgressOverlayTest, TheSpinnerAndTheLabelAreCentredOnAPanel) {
