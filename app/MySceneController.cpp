@@ -87,11 +87,12 @@ void MySceneController::navigationBtnClick() {
 
 std::shared_ptr<ExcellentCaseCollectionViewController>
 MySceneController::collectionViewController() {
+    // Loading the view builds the grid (viewDidLoad asks for it), so load it first.
+    const CGSize viewSize = view()->frame().size;
     if (collectionViewController_)
         return collectionViewController_;
     const CGSize screen = screenSize();
     const double H = screen.height;
-    const CGSize viewSize = view()->frame().size;
 
     auto layout = std::make_shared<UICollectionViewFlowLayout>();
     layout->setItemSize(itemSize(UIDevice::currentDevice().model(), screen, viewSize));
