@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/foundation/NSDate.h"
-#include "platform/ui/UIActivityIndicatorView.h"
-#include "platform/ui/UICollectionViewCell.h"
+#include "statistics/XHChartPageCell.h"
 #include "statistics/charts/ChartView.h"
 
 #include <memory>
@@ -11,14 +10,11 @@
 
 // Page 2 of the statistics pager: the heat propagation of one day by the hour. Each
 // refresh asks the service again; while it waits the chart is hidden behind a spinner.
-class XHHeatPropagetionViewCell : public platform::UICollectionViewCell {
+class XHHeatPropagetionViewCell : public XHChartPageCell {
 public:
     explicit XHHeatPropagetionViewCell(const platform::CGRect& frame);
 
     std::shared_ptr<ChartView> heartView() const { return heartView_.lock(); }
-    std::shared_ptr<platform::UIActivityIndicatorView> activityIndicator() const {
-        return activityIndicator_.lock();
-    }
 
     // Time 0 today, 1..6 days ago.
     void refreshWithID(const std::string& nameId, long time);
@@ -27,5 +23,4 @@ private:
     void showPoints(chart::CoordinateItems items, std::optional<platform::NSDate> date);
 
     std::weak_ptr<ChartView> heartView_;
-    std::weak_ptr<platform::UIActivityIndicatorView> activityIndicator_;
 };

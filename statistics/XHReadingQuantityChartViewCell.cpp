@@ -9,29 +9,14 @@
 using namespace platform;
 
 XHReadingQuantityChartViewCell::XHReadingQuantityChartViewCell(const CGRect& frame)
-    : UICollectionViewCell(frame) {
+    : XHChartPageCell(frame) {
     auto chart = std::make_shared<XHReadingQuantityChartView>(frame);
-    addSubview(chart);
     readingQuantityView_ = chart;
-
-    auto spinner = std::make_shared<UIActivityIndicatorView>(
-        CGRectMake(frame.size.width / 2 - 50, frame.size.height / 2 - 50, 100, 100));
-    spinner->setActivityIndicatorViewStyle(UIActivityIndicatorViewStyleGray);
-    spinner->setContentMode(UIViewContentModeCenter);
-    spinner->setHidden(true);
-    addSubview(spinner);
-    activityIndicator_ = spinner;
+    addChart(chart);
 }
 
 void XHReadingQuantityChartViewCell::refreshWithID(const std::string& nameId, long time) {
-    const auto spinner = activityIndicator();
-    const auto chart = readingQuantityView();
-    if (spinner)
-        spinner->setHidden(false);
-    if (chart)
-        chart->setHidden(true);
-    if (spinner)
-        spinner->startAnimating();
+    beginLoading(readingQuantityView().get());
     if (time > kWeek)
         return;
     // The request keeps the cell until its answer is shown.
@@ -44,14 +29,10 @@ void XHReadingQuantityChartViewCell::refreshWithID(const std::string& nameId, lo
 
 void XHReadingQuantityChartViewCell::showPoints(chart::CoordinateItems items, long time,
                                                 std::optional<NSDate> date) {
-    if (const auto spinner = activityIndicator()) {
-        spinner->stopAnimating();
-        spinner->setHidden(true);
-    }
     const auto chart = readingQuantityView();
+    endLoading(chart.get());
     if (!chart)
         return;
-    chart->setHidden(false);
     if (time == kWeek && items)
         items = weekPoints(*items, date);
     chart->setCoordinateItems(std::move(items));

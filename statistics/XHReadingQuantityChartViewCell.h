@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/foundation/NSDate.h"
-#include "platform/ui/UIActivityIndicatorView.h"
-#include "platform/ui/UICollectionViewCell.h"
+#include "statistics/XHChartPageCell.h"
 #include "statistics/charts/XHReadingQuantityChartView.h"
 
 #include <memory>
@@ -12,16 +11,13 @@
 // Page 0 of the statistics pager: the reading quantity of one day by the hour, or of the
 // last seven days as day bars. Each refresh asks the service again; while it waits the
 // chart is hidden behind a spinner.
-class XHReadingQuantityChartViewCell : public platform::UICollectionViewCell {
+class XHReadingQuantityChartViewCell : public XHChartPageCell {
 public:
     static constexpr long kWeek = 8;
     static constexpr int kWeekDays = 7;
 
     explicit XHReadingQuantityChartViewCell(const platform::CGRect& frame);
 
-    std::shared_ptr<platform::UIActivityIndicatorView> activityIndicator() const {
-        return activityIndicator_.lock();
-    }
     std::shared_ptr<XHReadingQuantityChartView> readingQuantityView() const {
         return readingQuantityView_.lock();
     }
@@ -40,6 +36,5 @@ public:
 private:
     void showPoints(chart::CoordinateItems items, long time, std::optional<platform::NSDate> date);
 
-    std::weak_ptr<platform::UIActivityIndicatorView> activityIndicator_;
     std::weak_ptr<XHReadingQuantityChartView> readingQuantityView_;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/ui/UIActivityIndicatorView.h"
-#include "platform/ui/UICollectionViewCell.h"
+#include "statistics/XHChartPageCell.h"
 #include "statistics/charts/XHBarChatView.h"
 
 #include <memory>
@@ -9,14 +8,11 @@
 
 // Page 3 of the statistics pager: a work's spread over the first levels of sharing. Each
 // refresh asks the service again; while it waits the chart is hidden behind a spinner.
-class XHSpreadLevelPropagetionViewCell : public platform::UICollectionViewCell {
+class XHSpreadLevelPropagetionViewCell : public XHChartPageCell {
 public:
     explicit XHSpreadLevelPropagetionViewCell(const platform::CGRect& frame);
 
     std::shared_ptr<XHBarChatView> levelView() const { return levelView_.lock(); }
-    std::shared_ptr<platform::UIActivityIndicatorView> activityIndicator() const {
-        return activityIndicator_.lock();
-    }
 
     // The levels cover the whole life of the work; the time is passed on as it is.
     void refreshWithID(const std::string& nameId, long time);
@@ -25,5 +21,4 @@ private:
     void showPoints(chart::CoordinateItems items);
 
     std::weak_ptr<XHBarChatView> levelView_;
-    std::weak_ptr<platform::UIActivityIndicatorView> activityIndicator_;
 };
