@@ -75,6 +75,9 @@ bool DesktopBackend::open() {
     const bool driverAsked = asked && *asked;
     // The input method shows what is being composed itself; we draw committed text only.
     SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
+    // Frames are drawn by Cairo and copied whole into the window's own framebuffer;
+    // putting a GPU texture behind it would only load OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::cerr << "cannot open a window (" << SDL_GetError() << "): with no display, " << kFix
                   << '\n';
