@@ -159,6 +159,26 @@ CGRect CGPath::boundingBox() const {
     return CGRectMake(minX, minY, maxX - minX, maxY - minY);
 }
 
+bool CGPath::enclosesArea() const {
+    int points = 0; // in the current subpath
+    for (const Element& element : elements_) {
+        switch (element.type) {
+        case ElementType::MoveTo:
+            points = 1;
+            break;
+        case ElementType::LineTo:
+            if (++points >= 3)
+                return true;
+            break;
+        case ElementType::CurveTo:
+            return true;
+        case ElementType::Close:
+            break;
+        }
+    }
+    return false;
+}
+
 CGPath CGPath::translated(double dx, double dy) const {
     CGPath moved = *this;
     for (Element& e : moved.elements_) {

@@ -40,6 +40,9 @@ public:
     // The smallest rectangle holding every point, control points included.
     CGRect boundingBox() const;
 
+    // Whether filling it could paint anything: some subpath has three points or a curve.
+    bool enclosesArea() const;
+
     CGPath translated(double dx, double dy) const;
     // Each subpath as a polyline (curves flattened); a closed subpath ends at its start.
     std::vector<std::vector<CGPoint>> polylines() const;

@@ -79,7 +79,8 @@ void CAShapeLayer::renderContent(CGContext& context) {
     const CGPath path = presentationPath();
     if (path.isEmpty())
         return;
-    if (fillColor_ && fillColor_->alpha() > 0) {
+    // Lines alone (the usual stroked chart path) enclose nothing to fill.
+    if (fillColor_ && fillColor_->alpha() > 0 && path.enclosesArea()) {
         context.setFillColor(*fillColor_);
         context.addPath(path);
         context.fillPath();

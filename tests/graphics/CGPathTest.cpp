@@ -75,3 +75,33 @@ TEST(CGPathTest, CopiesDoNotShareLaterPieces) {
 }
 
 } // namespace
+
+namespace platform {
+namespace {
+
+TEST(CGPathArea, OnlySubpathsOfThreePointsOrCurvesEncloseAnything) {
+    CGPath empty;
+    CGPath segments; // disjoint two-point pieces, as charts stroke them
+    segments.moveToPoint(CGPointMake(0, 0));
+    segments.addLineToPoint(CGPointMake(10, 10));
+    segments.moveToPoint(CGPointMake(10, 10));
+    segments.addLineToPoint(CGPointMake(20, 0));
+    CGPath triangle;
+    triangle.moveToPoint(CGPointMake(0, 0));
+    triangle.addLineToPoint(CGPointMake(10, 10));
+    triangle.addLineToPoint(CGPointMake(20, 0));
+    CGPath curve;
+    curve.moveToPoint(CGPointMake(0, 0));
+    curve.addCurveToPoint(CGPointMake(0, 10), CGPointMake(10, 10), CGPointMake(10, 0));
+    CGPath rect;
+    rect.addRect(CGRectMake(0, 0, 5, 5));
+
+    EXPECT_FALSE(empty.enclosesArea());
+    EXPECT_FALSE(segments.enclosesArea());
+    EXPECT_TRUE(triangle.enclosesArea());
+    EXPECT_TRUE(curve.enclosesArea());
+    EXPECT_TRUE(rect.enclosesArea());
+}
+
+} // namespace
+} // namespace platform
