@@ -31,6 +31,17 @@ void useScaleFreeMetrics(PangoContext* context) {
     pango_context_set_round_glyph_positions(context, FALSE);
 }
 
+// One context for every layout: making one loads the font map's settings anew, which
+// costs more than laying out a short label. Layouts notice when drawing changes it.
+PangoContext* sharedContext() {
+    static PangoContext* context = [] {
+        PangoContext* made = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        useScaleFreeMetrics(made);
+        return made;
+    }();
+    return context;
+}
+
 double fromPango(int units) {
     return static_cast<double>(units) / PANGO_SCALE;
 }
@@ -67,7 +78,6 @@ PangoAlignment pangoAlignment(NSTextAlignment alignment) {
 } // namespace
 
 struct TextLayout::Impl {
-    GPtr<PangoContext> context;
     GPtr<PangoLayout> layout;
     std::string text;
     TextAttributes attributes;
@@ -81,9 +91,7 @@ TextLayout::TextLayout(std::string_view text, const TextAttributes& attributes)
     : impl_(std::make_unique<Impl>()) {
     impl_->text = std::string(text);
     impl_->attributes = attributes;
-    impl_->context.reset(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-    useScaleFreeMetrics(impl_->context.get());
-    impl_->layout.reset(pango_layout_new(impl_->context.get()));
+    impl_->layout.reset(pango_layout_new(sharedContext()));
 
     PangoFontDescription* font = pango_font_description_new();
     pango_font_description_set_family(font, attributes.font.familyName().c_str());
@@ -179,8 +187,8 @@ void TextLayout::draw(cairo_t* cr, CGPoint topLeft) const {
     if (impl_->text.empty())
         return;
     PangoLayout* layout = impl_->layout.get();
-    pango_cairo_update_context(cr, impl_->context.get());
-    useScaleFreeMetrics(impl_->context.get());
+    pango_cairo_update_context(cr, sharedContext());
+    useScaleFreeMetrics(sharedContext());
     pango_layout_context_changed(layout);
 
     cairo_save(cr);
