@@ -187,9 +187,9 @@ void TextLayout::draw(cairo_t* cr, CGPoint topLeft) const {
     if (impl_->text.empty())
         return;
     PangoLayout* layout = impl_->layout.get();
-    pango_cairo_update_context(cr, sharedContext());
-    useScaleFreeMetrics(sharedContext());
-    pango_layout_context_changed(layout);
+    // The layout stands as it was measured: metrics are scale-free, and cairo draws the
+    // glyphs at the target's own scale, so the context need not learn the target's matrix
+    // (which would lay the text out a second time).
 
     cairo_save(cr);
     if (impl_->shownLines < pango_layout_get_line_count(layout)) {
