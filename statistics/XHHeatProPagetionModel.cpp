@@ -2,6 +2,7 @@
 
 #include "platform/foundation/JSONSerialization.h"
 #include "service/XHVemaroApi.h"
+#include "statistics/AnswerPoints.h"
 
 #include <utility>
 #include <vector>
@@ -18,22 +19,13 @@ void XHHeatProPagetionModel::handleAnswer(std::optional<nlohmann::json> json,
                                           std::optional<platform::NSError> error,
                                           std::optional<platform::NSDate> date,
                                           const CoordinateItemsCompletionHandle& completion) {
-    if (!completion)
-        return;
-    if (error) {
-        completion(std::nullopt, std::move(error), date);
-        return;
-    }
-    std::vector<std::shared_ptr<CoordinateItem>> items;
-    if (auto entries = hourEntries(json)) {
-        items.reserve(entries->size());
-        for (const auto& entry : *entries) {
-            auto model = hearProPagetionWithDict(entry);
-            items.push_back(
-                CoordinateItem::coordinateItemWithXValue(model->time(), model->count()));
-        }
-    }
-    completion(std::move(items), std::nullopt, date);
+    const auto entries = error ? std::nullopt : hourEntries(json);
+    answerWithPoints(entries ? &*entries : nullptr, std::move(error), date, completion,
+                     [](const nlohmann::json& entry) {
+                         auto model = hearProPagetionWithDict(entry);
+                         return CoordinateItem::coordinateItemWithXValue(model->time(),
+                                                                         model->count());
+                     });
 }
 
 std::shared_ptr<XHHeatProPagetionModel>

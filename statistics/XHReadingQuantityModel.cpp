@@ -3,6 +3,7 @@
 #include "platform/foundation/JSONSerialization.h"
 #include "platform/foundation/Log.h"
 #include "service/XHVemaroApi.h"
+#include "statistics/AnswerPoints.h"
 
 #include <cstdio>
 #include <utility>
@@ -20,28 +21,19 @@ void XHReadingQuantityModel::handleAnswer(std::optional<nlohmann::json> json,
                                           std::optional<platform::NSError> error,
                                           std::optional<platform::NSDate> date,
                                           const CoordinateItemsCompletionHandle& completion) {
-    if (!completion)
-        return;
-    if (error) {
-        completion(std::nullopt, std::move(error), date);
-        return;
-    }
-    std::vector<std::shared_ptr<CoordinateItem>> items;
-    if (auto entries = hourEntries(json)) {
-        items.reserve(entries->size());
-        for (const auto& entry : *entries) {
-            auto model = readingQuantityWithDict(entry);
-            // The count goes in as its text would be formatted, so a missing count still
-            // gives a text; it reads as 0.
-            auto item = CoordinateItem::coordinateItemWithXValue(model->time(),
-                                                                 model->count().value_or("(null)"));
-            char line[400];
-            std::snprintf(line, sizeof line, "%f", coordinateNumber(item->yValue()));
-            items.push_back(std::move(item));
-            platform::NSLog(line);
-        }
-    }
-    completion(std::move(items), std::nullopt, date);
+    const auto entries = error ? std::nullopt : hourEntries(json);
+    answerWithPoints(entries ? &*entries : nullptr, std::move(error), date, completion,
+                     [](const nlohmann::json& entry) {
+                         auto model = readingQuantityWithDict(entry);
+                         // The count goes in as its text would be formatted, so a missing
+                         // count still gives a text; it reads as 0.
+                         auto item = CoordinateItem::coordinateItemWithXValue(
+                             model->time(), model->count().value_or("(null)"));
+                         char line[64];
+                         std::snprintf(line, sizeof line, "%f", coordinateNumber(item->yValue()));
+                         platform::NSLog(line);
+                         return item;
+                     });
 }
 
 std::shared_ptr<XHReadingQuantityModel>

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/JSONSerialization.h"
 #include "service/XHVemaroApi.h"
+#include "statistics/AnswerPoints.h"
 
 #include <utility>
 #include <vector>
@@ -18,26 +19,20 @@ void XHShareRatioModel::handleAnswer(std::optional<nlohmann::json> json,
                                      std::optional<platform::NSError> error,
                                      std::optional<platform::NSDate> date,
                                      const CoordinateItemsCompletionHandle& completion) {
-    if (!completion)
-        return;
-    if (error) {
-        completion(std::nullopt, std::move(error), date);
-        return;
-    }
     // A null or missing "data" is how the service says it has none; other shapes count
-    // the same.
-    auto entries = hourEntries(json);
-    if (!entries) {
-        completion(std::nullopt, std::nullopt, date);
+    // the same: no points at all rather than an empty list.
+    const auto entries = error ? std::nullopt : hourEntries(json);
+    if (!error && !entries) {
+        if (completion)
+            completion(std::nullopt, std::nullopt, date);
         return;
     }
-    std::vector<std::shared_ptr<CoordinateItem>> items;
-    items.reserve(entries->size());
-    for (const auto& entry : *entries) {
-        auto model = shareRatioWithDict(entry);
-        items.push_back(CoordinateItem::coordinateItemWithXValue(model->time(), model->rate()));
-    }
-    completion(std::move(items), std::nullopt, date);
+    answerWithPoints(entries ? &*entries : nullptr, std::move(error), date, completion,
+                     [](const nlohmann::json& entry) {
+                         auto model = shareRatioWithDict(entry);
+                         return CoordinateItem::coordinateItemWithXValue(model->time(),
+                                                                         model->rate());
+                     });
 }
 
 std::shared_ptr<XHShareRatioModel>

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/JSONSerialization.h"
 #include "service/XHVemaroApi.h"
+#include "statistics/AnswerPoints.h"
 
 #include <utility>
 #include <vector>
@@ -35,22 +36,11 @@ void XHSpreadLevelPropagetionModel::requestWithSpreadLevelPropagetion(
 void XHSpreadLevelPropagetionModel::handleAnswer(
     std::optional<nlohmann::json> json, std::optional<platform::NSError> error,
     std::optional<platform::NSDate> date, const CoordinateItemsCompletionHandle& completion) {
-    if (!completion)
-        return;
-    if (error) {
-        completion(std::nullopt, std::move(error), date);
-        return;
-    }
-    std::vector<std::shared_ptr<CoordinateItem>> items;
-    if (const nlohmann::json* entries = levelEntries(json)) {
-        items.reserve(entries->size());
-        for (const auto& entry : *entries) {
-            auto model = spreadLevelPropagetionWithDict(entry);
-            items.push_back(
-                CoordinateItem::coordinateItemWithXValue(model->level(), model->count()));
-        }
-    }
-    completion(std::move(items), std::nullopt, date);
+    const nlohmann::json* entries = error ? nullptr : levelEntries(json);
+    answerWithPoints(entries, std::move(error), date, completion, [](const nlohmann::json& entry) {
+        auto model = spreadLevelPropagetionWithDict(entry);
+        return CoordinateItem::coordinateItemWithXValue(model->level(), model->count());
+    });
 }
 
 std::shared_ptr<XHSpreadLevelPropagetionModel>
