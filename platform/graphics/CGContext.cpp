@@ -120,7 +120,7 @@ void CGContext::clipToRect(const CGRect& rect) {
 }
 
 void CGContext::drawText(std::string_view text, CGPoint point, const TextAttributes& attributes) {
-    const CGSize size = TextLayout(text, attributes).size();
+    const CGSize size = cachedTextLayout(text, attributes).size();
     const CGPoint at = toBase(point.x, point.y);
     perform(TextOp{std::string(text), CGRect{at, size}, true, attributes, state_.alpha});
 }

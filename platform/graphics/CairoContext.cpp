@@ -113,11 +113,10 @@ void CairoContext::paint(const FillOp& op) {
 }
 
 void CairoContext::paint(const TextOp& op) {
-    TextLayout layout(op.text, op.attributes);
-    if (!op.atPoint) {
-        layout.setWidth(op.rect.size.width);
-        layout.limitLines(0, op.rect.size.height);
-    }
+    const TextLayout& layout =
+        op.atPoint
+            ? cachedTextLayout(op.text, op.attributes)
+            : cachedTextLayout(op.text, op.attributes, op.rect.size.width, op.rect.size.height);
     setSource(cr_, op.attributes.foregroundColor, op.alpha);
     layout.draw(cr_, op.rect.origin);
 }

@@ -6,7 +6,7 @@
 namespace platform {
 
 CGSize sizeWithAttributes(std::string_view text, const TextAttributes& attributes) {
-    return TextLayout(text, attributes).size();
+    return cachedTextLayout(text, attributes).size();
 }
 
 CGSize sizeWithFont(std::string_view text, const UIFont& font) {

@@ -1,5 +1,7 @@
 #include "platform/graphics/TextLayout.h"
 
+#include <list>
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -204,6 +206,35 @@ void TextLayout::draw(cairo_t* cr, CGPoint topLeft) const {
     cairo_move_to(cr, topLeft.x, topLeft.y);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
+}
+
+const TextLayout& cachedTextLayout(std::string_view text, const TextAttributes& attributes,
+                                   double width, double maxHeight) {
+    struct Entry {
+        std::string text;
+        TextAttributes attributes;
+        double width;
+        double maxHeight;
+        std::unique_ptr<TextLayout> layout;
+    };
+    static constexpr std::size_t kKept = 128;
+    static std::list<Entry> recent; // most recent first
+    for (auto it = recent.begin(); it != recent.end(); ++it) {
+        if (it->text == text && it->width == width && it->maxHeight == maxHeight &&
+            it->attributes == attributes) {
+            recent.splice(recent.begin(), recent, it);
+            return *recent.front().layout;
+        }
+    }
+    auto layout = std::make_unique<TextLayout>(text, attributes);
+    if (width >= 0) {
+        layout->setWidth(width);
+        layout->limitLines(0, maxHeight);
+    }
+    recent.push_front(Entry{std::string(text), attributes, width, maxHeight, std::move(layout)});
+    if (recent.size() > kKept)
+        recent.pop_back();
+    return *recent.front().layout;
 }
 
 } // namespace platform

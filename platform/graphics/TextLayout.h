@@ -40,4 +40,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A laid-out text from a small cache of the most recent ones: screens and charts draw and
+// measure the same labels again and again. `width` < 0: one line per paragraph;
+// `maxHeight` 0: any height. The reference holds until the next call.
+const TextLayout& cachedTextLayout(std::string_view text, const TextAttributes& attributes,
+                                   double width = -1, double maxHeight = 0);
+
 } // namespace platform

@@ -21,18 +21,26 @@
 namespace platform {
 namespace {
 
-// A loopback port that was free a moment ago and has no listener now.
-int portWithNobodyListening() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+// A loopback port held by a socket that never listens: connections to it are refused,
+// and no other program can start listening there while the test runs.
+class PortWithNobodyListening {
+public:
+    PortWithNobodyListening() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~PortWithNobodyListening() { ::close(fd_); }
+    int port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
 
 struct Result {
     bool done = false;
@@ -154,7 +162,8 @@ TEST_F(NSURLSessionTest, PostsTheBodyAsAFormByDefault) {
 
 TEST_F(NSURLSessionTest, FailuresComeBackAsErrorsWithoutABody) {
     config::settings().maxBodyBytes = 1024;
-    const int closedPort = portWithNobodyListening();
+    const PortWithNobodyListening refusing;
+    const int closedPort = refusing.port();
     struct Case {
         std::string url;
         double timeout;
