@@ -77,4 +77,24 @@ TEST(TextTest, WrappingLimitsAndTruncation) {
     EXPECT_NEAR(truncated.size().height, 2 * line, 0.5);
 }
 
+TEST(TextTest, CachedLayoutsAreTheFreshOnesForTheSameTextAttributesAndBox) {
+    TextAttributes small;
+    small.font = UIFont::systemFontOfSize(10);
+    TextAttributes big = small;
+    big.font = UIFont::systemFontOfSize(20);
+    const std::string text = "第1层 and a longer text that wraps";
+
+    const CGSize fresh = TextLayout(text, small).size();
+    EXPECT_EQ(cachedTextLayout(text, small).size(), fresh);
+    EXPECT_EQ(&cachedTextLayout(text, small), &cachedTextLayout(text, small));
+    EXPECT_NE(cachedTextLayout(text, big).size(), fresh) << "another font, another layout";
+
+    TextLayout wrapped(text, small);
+    wrapped.setWidth(40);
+    wrapped.limitLines(0, 0);
+    EXPECT_EQ(cachedTextLayout(text, small, 40).size(), wrapped.size());
+    EXPECT_GT(cachedTextLayout(text, small, 40).lineCount(), 1);
+    EXPECT_EQ(cachedTextLayout(text, small).lineCount(), 1) << "the one-line entry is kept apart";
+}
+
 } // namespace
