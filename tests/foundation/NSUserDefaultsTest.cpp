@@ -2,6 +2,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 
+#include "XdgFolderTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,41 +19,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // Points the config folder into a fresh temporary folder and records the log.
-class NSUserDefaultsTest : public ::testing::Test {
+class NSUserDefaultsTest : public XdgFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tovira-defaults-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        if (const char* value = std::getenv("XDG_CONFIG_HOME"))
-            savedConfigHome_ = value;
-        useConfigHome(root_ / "config");
-        previousSink_ = setLogSink([this](std::string_view line) { log_.emplace_back(line); });
-    }
-    void TearDown() override {
-        setLogSink(previousSink_);
-        if (savedConfigHome_)
-            setenv("XDG_CONFIG_HOME", savedConfigHome_->c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    NSUserDefaultsTest() : XdgFolderTest("XDG_CONFIG_HOME", "config") {}
 
-    static void useConfigHome(const fs::path& folder) {
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    }
+    void useConfigHome(const fs::path& folder) const { pointTo(folder); }
     fs::path file() const { return root_ / "config" / "tovira" / "defaults.json"; }
     nlohmann::json fileContent() const {
         std::ifstream in(file());
         return nlohmann::json::parse(in, nullptr, false);
     }
     static NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
-
-    fs::path root_;
-    std::optional<std::string> savedConfigHome_;
-    LogSink previousSink_;
-    std::vector<std::string> log_;
 };
 
 mode_t modeOf(const fs::path& path) {

@@ -2,6 +2,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 
+#include "XdgFolderTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,28 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Points the data folder into a fresh temporary folder and records the log.
-class SecureStoreTest : public ::testing::Test {
+class SecureStoreTest : public XdgFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tovira-secure-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        if (const char* value = std::getenv("XDG_DATA_HOME"))
-            savedDataHome_ = value;
-        useDataHome(root_ / "data");
-        previousSink_ = setLogSink([this](std::string_view line) { log_.emplace_back(line); });
-    }
-    void TearDown() override {
-        setLogSink(previousSink_);
-        if (savedDataHome_)
-            setenv("XDG_DATA_HOME", savedDataHome_->c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    SecureStoreTest() : XdgFolderTest("XDG_DATA_HOME", "data") {}
 
-    static void useDataHome(const fs::path& folder) { setenv("XDG_DATA_HOME", folder.c_str(), 1); }
+    void useDataHome(const fs::path& folder) const { pointTo(folder); }
     static fs::path folder() { return paths::dataDir() / "secure"; }
     static fs::path file() { return folder() / "store.json"; }
     static SecureStore& store() { return SecureStore::shared(); }
@@ -49,11 +34,6 @@ protected:
         }
         return false;
     }
-
-    fs::path root_;
-    std::optional<std::string> savedDataHome_;
-    LogSink previousSink_;
-    std::vector<std::string> log_;
 };
 
 mode_t modeOf(const fs::path& path) {
