@@ -176,8 +176,8 @@ struct DevService::Impl {
             records.push_back(std::move(record));
             recordSizes.push_back(bytes);
             recordedBytes += bytes;
-            while (!records.empty() && (records.size() > limits.maxRecords ||
-                                        recordedBytes > limits.maxRecordBytes)) {
+            while (!records.empty() &&
+                   (records.size() > limits.maxRecords || recordedBytes > limits.maxRecordBytes)) {
                 recordedBytes -= recordSizes.front();
                 records.pop_front();
                 recordSizes.pop_front();
@@ -318,12 +318,11 @@ int DevService::start(int port) {
     if (impl_->server) {
         return impl_->port;
     }
-    sampleImages();     // drawn once, before anything is served
+    sampleImages();    // drawn once, before anything is served
     localtime::load(); // the zone is read here, not per answer
     const config::Settings& settings = config::settings();
     const ServiceLimits& limits = impl_->limits;
-    impl_->works =
-        std::make_unique<WorksApi>(settings, limits.maxSessions, limits.sessionLifetime);
+    impl_->works = std::make_unique<WorksApi>(settings, limits.maxSessions, limits.sessionLifetime);
     impl_->statistics =
         std::make_unique<StatisticsApi>(settings.statsPfid, settings.statsSigningConstant);
     {

@@ -149,7 +149,8 @@ private:
                 return false;
             }
             pollfd watched{fd_, events, 0};
-            const int ready = ::poll(&watched, 1, static_cast<int>(std::min(left, kStopCheck).count()));
+            const int ready =
+                ::poll(&watched, 1, static_cast<int>(std::min(left, kStopCheck).count()));
             if (ready > 0) {
                 return true;
             }

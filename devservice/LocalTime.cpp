@@ -105,7 +105,8 @@ std::tm fields(std::time_t t) {
 }
 
 std::time_t moment(const std::tm& local) {
-    const std::int64_t months = (static_cast<std::int64_t>(local.tm_year) + 1900) * 12 + local.tm_mon;
+    const std::int64_t months =
+        (static_cast<std::int64_t>(local.tm_year) + 1900) * 12 + local.tm_mon;
     const std::int64_t year = floorDiv(months, 12);
     const int month = static_cast<int>(months - year * 12) + 1;
     const std::int64_t seconds = (daysFromCivil(year, month, 1) + local.tm_mday - 1) * kDay +

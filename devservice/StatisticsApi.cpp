@@ -122,7 +122,10 @@ Answer StatisticsApi::hourly(HourlyStatistic statistic, const RecordedRequest& r
     if (statistic == HourlyStatistic::ShareRatio && !hasStatistics(appid)) {
         return jsonAnswer({{"data", nullptr}});
     }
-    return jsonAnswer({{"data", {{"timecount", hourlyEntries(statistic, appid, from, to, std::chrono::system_clock::to_time_t(now))}}}});
+    return jsonAnswer(
+        {{"data",
+          {{"timecount", hourlyEntries(statistic, appid, from, to,
+                                       std::chrono::system_clock::to_time_t(now))}}}});
 }
 
 Answer StatisticsApi::level(const RecordedRequest& request, Time now) const {

@@ -4,7 +4,8 @@
 
 namespace devservice {
 
-WorkerPool::WorkerPool(std::size_t maxWorkers) : maxWorkers_(std::max<std::size_t>(maxWorkers, 1)) {}
+WorkerPool::WorkerPool(std::size_t maxWorkers)
+    : maxWorkers_(std::max<std::size_t>(maxWorkers, 1)) {}
 
 WorkerPool::~WorkerPool() {
     shutdown();

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <list>
 #include <mutex>
-#include <unordered_map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "config/Settings.h"

@@ -89,9 +89,8 @@ void printHelp(std::ostream& out) {
         }
         return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
     };
-    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(
-                             devservice::kClockTolerance)
-                             .count();
+    const auto minutes =
+        std::chrono::duration_cast<std::chrono::minutes>(devservice::kClockTolerance).count();
     printUsage(out);
     out << "\nThe stand-in works and statistics service on 127.0.0.1 (port: that of the works\n"
            "service address setting) until Ctrl-C. --failure makes every API request fail so.\n"
@@ -103,16 +102,15 @@ void printHelp(std::ostream& out) {
         << " of connecting or of the previous answer\n"
            "                     (else the connection is closed; idle connections close then "
            "too)\n"
-        << "  connections        " << limits.workers << " served at once, "
-        << limits.listenBacklog << " waiting to be accepted\n"
+        << "  connections        " << limits.workers << " served at once, " << limits.listenBacklog
+        << " waiting to be accepted\n"
         << "  signed time stamps within " << minutes
         << " minutes of the service's clock (works head: errorcode 1003;\n"
            "                     statistics signature: 403)\n"
         << "  sessions           end after " << seconds(limits.sessionLifetime)
         << " unused; at most " << limits.maxSessions << " (the longest unused ends first)\n"
-        << "  request record     " << limits.maxRecords << " requests or "
-        << limits.maxRecordBytes << " bytes, each body cut to " << limits.recordedBodyBytes
-        << " bytes\n"
+        << "  request record     " << limits.maxRecords << " requests or " << limits.maxRecordBytes
+        << " bytes, each body cut to " << limits.recordedBodyBytes << " bytes\n"
         << "  ranges             one range is ignored (whole answer); several: 416\n";
 }
 

@@ -87,12 +87,12 @@ TEST(LocalTimeTest, MomentCarriesOverLikeMktime) {
             int year, month, day, hour;
             const char* expected;
         } cases[] = {
-            {2016, 2, 30, 0, "2016-03-01 00"},   // beyond the month's days
-            {2015, 12, 32, 0, "2016-01-01 00"},  // into the next year
-            {2016, 1, 0, 0, "2015-12-31 00"},    // day 0: the last of the month before
-            {2016, 3, 1, -1, "2016-02-29 23"},   // an hour back over a leap day
-            {2016, 13, 1, 0, "2017-01-01 00"},   // month 13
-            {2016, 1, -6, 0, "2015-12-25 00"},   // a week back
+            {2016, 2, 30, 0, "2016-03-01 00"},  // beyond the month's days
+            {2015, 12, 32, 0, "2016-01-01 00"}, // into the next year
+            {2016, 1, 0, 0, "2015-12-31 00"},   // day 0: the last of the month before
+            {2016, 3, 1, -1, "2016-02-29 23"},  // an hour back over a leap day
+            {2016, 13, 1, 0, "2017-01-01 00"},  // month 13
+            {2016, 1, -6, 0, "2015-12-25 00"},  // a week back
         };
         for (const auto& c : cases) {
             std::tm reading{};

@@ -22,8 +22,7 @@ public:
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ =
-            ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
         timeval patience{20, 0}; // generous: only a fault lets a read wait this long
         setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     }
@@ -121,7 +120,7 @@ TEST(ServiceRecordTest, BodiesAreCutAndTheRecordIsBoundedInBytes) {
     const std::string body(60 * 1024, 'b');
     for (int i = 0; i < 40; ++i) {
         const auto result = client.Post(("/nothing/" + std::to_string(i)).c_str(), body,
-                                         "application/octet-stream");
+                                        "application/octet-stream");
         ASSERT_TRUE(result);
         ASSERT_EQ(result->status, 404);
     }

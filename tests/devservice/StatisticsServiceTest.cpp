@@ -6,7 +6,8 @@
 namespace devservice::testing {
 namespace {
 
-const std::string kWork{sample::workIds[0]};
+// A work with statistics and five spread levels.
+const std::string kWork{"0"};
 
 // "yyyy-MM-dd HH" of the current local hour.
 std::string currentHour() {

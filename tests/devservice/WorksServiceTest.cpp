@@ -1,3 +1,4 @@
+#include <map>
 #include <regex>
 
 #include "DevServiceTestSupport.h"
@@ -286,19 +287,24 @@ TEST_F(WorksServiceTest, SocialSignInChecksTheHeadAndOpensTheWorksList) {
 }
 
 TEST_F(WorksServiceTest, WorksListShowsTheShapesClientsMustHandle) {
-    const auto works = parsed(appList(demoCookie()))["data"];
+    const auto list = parsed(appList(demoCookie()))["data"];
+    ASSERT_EQ(list.size(), 4u);
+    std::map<std::string, nlohmann::json> works;
+    for (const auto& work : list) {
+        works[work["id"].get<std::string>()] = work;
+    }
     ASSERT_EQ(works.size(), 4u);
-    EXPECT_EQ(works[0]["id"], "0");
-    EXPECT_TRUE(works[0]["desc"].is_string());
-    EXPECT_FALSE(works[1].contains("desc"));
-    EXPECT_TRUE(works[1]["viewcount"].is_number());
-    EXPECT_TRUE(works[1].contains("publish")); // a key that names no field
-    EXPECT_TRUE(works[2]["desc"].is_null());
-    EXPECT_TRUE(works[2]["viewcount"].is_string());
-    EXPECT_EQ(works[3]["desc"], "");
-    EXPECT_EQ(works[0]["createtime"], "2016-01-05T18:30:00.000Z");
+    EXPECT_NE(list[0]["id"], "0") << "the first card opens a work's statistics";
+    EXPECT_TRUE(works["0"]["desc"].is_string());
+    EXPECT_FALSE(works["1042"].contains("desc"));
+    EXPECT_TRUE(works["1042"]["viewcount"].is_number());
+    EXPECT_TRUE(works["1042"].contains("publish")); // a key that names no field
+    EXPECT_TRUE(works["2077"]["desc"].is_null());
+    EXPECT_TRUE(works["2077"]["viewcount"].is_string());
+    EXPECT_EQ(works["3150"]["desc"], "");
+    EXPECT_EQ(works["0"]["createtime"], "2016-01-05T18:30:00.000Z");
     const std::regex isoTime(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
-    for (const auto& work : works) {
+    for (const auto& work : list) {
         SCOPED_TRACE(work["id"].get<std::string>());
         EXPECT_TRUE(std::regex_match(work["createtime"].get<std::string>(), isoTime));
         EXPECT_TRUE(work["name"].is_string());
