@@ -17,16 +17,17 @@
 
 #include "config/Settings.h"
 #include "devservice/Answer.h"
+#include "devservice/GuardedServer.h"
 #include "devservice/Images.h"
+#include "devservice/LocalTime.h"
 #include "devservice/PreviewPages.h"
 #include "devservice/StatisticsApi.h"
+#include "devservice/WorkerPool.h"
 #include "devservice/WorksApi.h"
 
 namespace devservice {
 
 namespace {
-
-constexpr std::size_t kMaxRecords = 10000;
 
 enum class Route {
     SignIn,
@@ -111,19 +112,40 @@ Answer notFound(const std::string& message) {
     return refusal(404, "404", message);
 }
 
+std::size_t fieldBytes(const Fields& fields) {
+    std::size_t bytes = 0;
+    for (const auto& [name, value] : fields) {
+        bytes += name.size() + value.size() + 2 * sizeof(std::string);
+    }
+    return bytes;
+}
+
+// What a record holds in memory, near enough to bound the record by.
+std::size_t recordBytes(const RecordedRequest& record) {
+    return sizeof record + record.method.size() + record.path.size() + record.target.size() +
+           fieldBytes(record.query) + fieldBytes(record.form) + fieldBytes(record.cookies) +
+           fieldBytes(record.headers) + record.body.size() + record.refusal.size();
+}
+
 } // namespace
 
 struct DevService::Impl {
+    explicit Impl(ServiceLimits bounds) : limits(bounds) {}
+
+    const ServiceLimits limits;
+    std::atomic<std::int64_t> timeShiftSeconds{0};
     mutable std::mutex mutex;
     std::condition_variable wake;
     Failure failure = Failure::None;
     std::chrono::milliseconds delay{0};
     std::size_t largeBodyBytes = 2;
     std::deque<RecordedRequest> records;
+    std::deque<std::size_t> recordSizes; // recordBytes of each record, in the same order
+    std::size_t recordedBytes = 0;
     std::function<void(const RecordedRequest&)> observer;
     bool stopping = false;
 
-    std::unique_ptr<httplib::Server> server;
+    std::unique_ptr<GuardedServer> server;
     std::thread thread;
     std::atomic<bool> listenEnded{false};
     std::atomic<int> port{0};
@@ -132,30 +154,49 @@ struct DevService::Impl {
 
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port.load()); }
 
-    void store(const RecordedRequest& record) {
+    std::chrono::system_clock::time_point now() const {
+        return std::chrono::system_clock::now() + std::chrono::seconds(timeShiftSeconds.load());
+    }
+
+    // Takes the record: its body is cut to a prefix before it is kept.
+    void store(RecordedRequest&& record) {
+        if (record.body.size() > limits.recordedBodyBytes) {
+            record.body.resize(limits.recordedBodyBytes);
+            record.body.shrink_to_fit();
+        }
+        const std::size_t bytes = recordBytes(record);
         std::function<void(const RecordedRequest&)> tell;
+        std::optional<RecordedRequest> told;
         {
             std::lock_guard lock(mutex);
-            records.push_back(record);
-            if (records.size() > kMaxRecords) {
-                records.pop_front();
-            }
             tell = observer;
+            if (tell) {
+                told = record;
+            }
+            records.push_back(std::move(record));
+            recordSizes.push_back(bytes);
+            recordedBytes += bytes;
+            while (!records.empty() &&
+                   (records.size() > limits.maxRecords || recordedBytes > limits.maxRecordBytes)) {
+                recordedBytes -= recordSizes.front();
+                records.pop_front();
+                recordSizes.pop_front();
+            }
         }
         if (tell) {
-            tell(record);
+            tell(*told);
         }
     }
 
     Answer answer(Route route, const RecordedRequest& request) {
-        const std::time_t now = std::time(nullptr);
+        const auto now = this->now();
         switch (route) {
         case Route::SignIn:
-            return works->signIn(request, baseUrl());
+            return works->signIn(request, baseUrl(), now);
         case Route::SocialSignIn:
-            return works->socialSignIn(request);
+            return works->socialSignIn(request, now);
         case Route::AppList:
-            return works->appList(request, baseUrl());
+            return works->appList(request, baseUrl(), now);
         case Route::ReadingQuantity:
             return statistics->hourly(HourlyStatistic::ReadingQuantity, request, now);
         case Route::ShareRatio:
@@ -163,7 +204,7 @@ struct DevService::Impl {
         case Route::HeatPropagation:
             return statistics->hourly(HourlyStatistic::HeatPropagation, request, now);
         case Route::SpreadLevel:
-            return statistics->level(request);
+            return statistics->level(request, now);
         case Route::Preview: {
             const std::string prefix = "/preview/";
             auto page =
@@ -213,7 +254,7 @@ struct DevService::Impl {
             break;
         case Failure::CloseWithoutAnswer:
             record.refusal = "closed without an answer";
-            store(record);
+            store(std::move(record));
             shutdownConnections(port.load(), req.remote_port);
             return;
         case Failure::ServerErrorJson:
@@ -237,7 +278,7 @@ struct DevService::Impl {
         case Failure::LargeBody:
             record.status = 200;
             record.refusal = "a large body";
-            store(record);
+            store(std::move(record));
             res.status = 200;
             res.set_content_provider(
                 bodyBytes, "application/json",
@@ -263,11 +304,11 @@ struct DevService::Impl {
         res.set_content(reply.body, reply.contentType);
         record.status = reply.status;
         record.refusal = reply.refusal;
-        store(record);
+        store(std::move(record));
     }
 };
 
-DevService::DevService() : impl_(std::make_unique<Impl>()) {}
+DevService::DevService(ServiceLimits limits) : impl_(std::make_unique<Impl>(limits)) {}
 
 DevService::~DevService() {
     stop();
@@ -277,9 +318,11 @@ int DevService::start(int port) {
     if (impl_->server) {
         return impl_->port;
     }
-    sampleImages(); // drawn once, before anything is served
+    sampleImages();    // drawn once, before anything is served
+    localtime::load(); // the zone is read here, not per answer
     const config::Settings& settings = config::settings();
-    impl_->works = std::make_unique<WorksApi>(settings);
+    const ServiceLimits& limits = impl_->limits;
+    impl_->works = std::make_unique<WorksApi>(settings, limits.maxSessions, limits.sessionLifetime);
     impl_->statistics =
         std::make_unique<StatisticsApi>(settings.statsPfid, settings.statsSigningConstant);
     {
@@ -287,7 +330,13 @@ int DevService::start(int port) {
         impl_->stopping = false;
     }
 
-    auto server = std::make_unique<httplib::Server>();
+    auto server = std::make_unique<GuardedServer>(
+        GuardedServer::Bounds{limits.requestTimeout, limits.maxHeadBytes, 1000});
+    server->set_payload_max_length(limits.maxBodyBytes);
+    // A connection keeps its worker while it is open, so slow clients need many workers (each
+    // held for at most requestTimeout).
+    const std::size_t workers = std::max<std::size_t>(limits.workers, 1);
+    server->new_task_queue = [workers] { return new WorkerPool(workers); };
     // httplib's default adds SO_REUSEPORT, which would let a second service share the port
     // and take part of the requests. Answers go out in two writes (head, then body): without
     // TCP_NODELAY, which accepted sockets inherit, each answer on a kept-alive connection
@@ -298,6 +347,20 @@ int DevService::start(int port) {
         setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     });
     Impl* impl = impl_.get();
+    // Ranges were dropped before routing; several are refused, so that one short request
+    // cannot ask for an answer many times its size.
+    server->set_pre_routing_handler([impl](const httplib::Request& req, httplib::Response& res) {
+        if (GuardedServer::rangesAsked() <= 1) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        RecordedRequest record = recordOf(req);
+        record.status = 416;
+        record.refusal = "several ranges are not served";
+        impl->store(std::move(record));
+        res.status = 416;
+        res.set_content("several ranges are not served\n", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     auto route = [impl](Route r) {
         return [impl, r](const httplib::Request& req, httplib::Response& res) {
             impl->serve(req, res, r);
@@ -321,7 +384,7 @@ int DevService::start(int port) {
     } else if (port > 0 && port < 65536 && server->bind_to_port("127.0.0.1", port)) {
         bound = port;
     }
-    if (bound <= 0) {
+    if (bound <= 0 || !server->setListenBacklog(limits.listenBacklog)) {
         return 0;
     }
     impl_->port = bound;
@@ -365,6 +428,18 @@ std::string DevService::baseUrl() const {
     return impl_->baseUrl();
 }
 
+void DevService::setTimeShift(std::chrono::seconds shift) {
+    impl_->timeShiftSeconds = shift.count();
+}
+
+const ServiceLimits& DevService::limits() const {
+    return impl_->limits;
+}
+
+std::size_t DevService::sessionCount() const {
+    return impl_->works ? impl_->works->sessionCount() : 0;
+}
+
 void DevService::setFailure(Failure failure) {
     std::lock_guard lock(impl_->mutex);
     impl_->failure = failure;
@@ -390,6 +465,8 @@ std::vector<RecordedRequest> DevService::requests() const {
 void DevService::clearRequests() {
     std::lock_guard lock(impl_->mutex);
     impl_->records.clear();
+    impl_->recordSizes.clear();
+    impl_->recordedBytes = 0;
 }
 
 void DevService::setRequestObserver(std::function<void(const RecordedRequest&)> observer) {

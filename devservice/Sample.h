@@ -17,8 +17,9 @@ inline constexpr std::string_view emptyName = "新作者";
 // Name of the cookie that a successful sign-in sets.
 inline constexpr std::string_view sessionCookie = "tovira_session";
 
-// The demo account's works, in list order.
-inline constexpr std::array<std::string_view, 4> workIds{"0", "1042", "2077", "3150"};
+// The demo account's works, in list order. The first is an ordinary work; "0", which the app
+// opens no statistics for, comes second.
+inline constexpr std::array<std::string_view, 4> workIds{"2077", "0", "1042", "3150"};
 inline constexpr std::string_view workWithSevenLevels = "2077";
 inline constexpr std::string_view workWithoutStatistics = "3150";
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "devservice/LocalTime.h"
 #include "devservice/SampleWorks.h"
 
 namespace devservice {
@@ -36,22 +37,12 @@ constexpr std::array<double, 24> kDayShape{0.2, 0.1, 0.05, 0.05, 0.05, 0.1, 0.2,
                                            0.6, 0.7, 0.8,  0.9,  1.0,  1.0, 0.7, 0.4};
 
 std::time_t localMidnightDaysBefore(std::time_t now, int days) {
-    std::tm local{};
-    localtime_r(&now, &local);
+    std::tm local = localtime::fields(now);
     local.tm_mday -= days;
     local.tm_hour = 0;
     local.tm_min = 0;
     local.tm_sec = 0;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-}
-
-std::string hourText(std::time_t t) {
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H", &local);
-    return text;
+    return localtime::moment(local);
 }
 
 std::string fixed(double value, int decimals) {
@@ -93,8 +84,7 @@ nlohmann::json hourlyEntries(HourlyStatistic statistic, std::string_view appid, 
     const std::time_t windowStart = localMidnightDaysBefore(now, 7);
     for (std::time_t t = from; t < to && t <= now; t += kHour) {
         const std::int64_t hour = static_cast<std::int64_t>(t / kHour);
-        std::tm local{};
-        localtime_r(&t, &local);
+        const std::tm local = localtime::fields(t);
         // 03:00 is always missing, so that every day has a gap; others now and then.
         if (t < windowStart || local.tm_hour == 3 || mix(appid, hour, 1) % 10 == 0) {
             continue;
@@ -102,7 +92,7 @@ nlohmann::json hourlyEntries(HourlyStatistic statistic, std::string_view appid, 
         const double views = std::round(work->viewsPerHour * kDayShape[local.tm_hour] *
                                         (0.6 + 0.8 * unit(mix(appid, hour, 2))));
         const bool asText = hour % 2 != 0;
-        nlohmann::json entry{{"time", hourText(t)}};
+        nlohmann::json entry{{"time", localtime::hourText(t)}};
         switch (statistic) {
         case HourlyStatistic::ReadingQuantity:
             entry["count"] = numberOrText(asText, views, 0);

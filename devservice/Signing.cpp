@@ -33,6 +33,26 @@ std::string worksSignature(std::string_view apikey, std::string_view nonce,
     return sha1Hex(text);
 }
 
+std::optional<std::chrono::milliseconds> millisecondStamp(std::string_view text) {
+    if (text.size() != 13) {
+        return std::nullopt;
+    }
+    long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return std::chrono::milliseconds(value);
+}
+
+bool isFresh(std::chrono::milliseconds stamp, std::chrono::system_clock::time_point now) {
+    const auto clock =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    return stamp >= clock - kClockTolerance && stamp <= clock + kClockTolerance;
+}
+
 std::string statisticsEncode(std::vector<std::string> texts) {
     // std::string compares through char_traits<char>, which orders bytes as unsigned values.
     std::sort(texts.begin(), texts.end());

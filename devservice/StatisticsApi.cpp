@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "devservice/LocalTime.h"
 #include "devservice/Signing.h"
 
 namespace devservice {
@@ -38,9 +39,9 @@ std::optional<std::tm> parseHour(const std::string& text) {
     local.tm_mday = std::stoi(text.substr(8, 2));
     local.tm_hour = std::stoi(text.substr(11, 2));
     local.tm_isdst = -1;
-    std::tm check = local;
-    if (std::mktime(&check) == -1 || check.tm_mday != local.tm_mday ||
-        check.tm_mon != local.tm_mon || local.tm_hour > 23) {
+    // A day beyond its month (02-30) would carry over into the next one.
+    const std::tm check = localtime::fields(localtime::moment(local));
+    if (check.tm_mday != local.tm_mday || check.tm_mon != local.tm_mon || local.tm_hour > 23) {
         return std::nullopt;
     }
     return local;
@@ -64,7 +65,7 @@ std::optional<int> parseDays(const std::string& text) {
 StatisticsApi::StatisticsApi(std::string pfid, std::string signingConstant)
     : pfid_(std::move(pfid)), signingConstant_(std::move(signingConstant)) {}
 
-std::optional<Answer> StatisticsApi::checkSignature(const Fields& query) const {
+std::optional<Answer> StatisticsApi::checkSignature(const Fields& query, Time now) const {
     const auto appid = fieldValue(query, "appid");
     const auto pfid = fieldValue(query, "pfid");
     const auto signature = fieldValue(query, "signature");
@@ -89,12 +90,22 @@ std::optional<Answer> StatisticsApi::checkSignature(const Fields& query) const {
     if (parsed["encode"].get<std::string>() != expected) {
         return forbidden("signature mismatch");
     }
+    // A signed address is logged by the app, so it must not open the statistics for good.
+    static_assert(kClockTolerance == std::chrono::minutes(5), "the refusal below names it");
+    const auto stamp = millisecondStamp(parsed["timeStamp"].get<std::string>());
+    if (!stamp) {
+        return forbidden("signature timeStamp must be 13 digits of milliseconds");
+    }
+    if (!isFresh(*stamp, now)) {
+        return forbidden("signature expired: its timeStamp is more than 5 minutes from the "
+                         "server's clock");
+    }
     return std::nullopt;
 }
 
 Answer StatisticsApi::hourly(HourlyStatistic statistic, const RecordedRequest& request,
-                             std::time_t now) const {
-    if (auto refused = checkSignature(request.query)) {
+                             Time now) const {
+    if (auto refused = checkSignature(request.query, now)) {
         return *refused;
     }
     const auto days = parseDays(fieldValue(request.query, "cntHD").value_or(""));
@@ -102,22 +113,23 @@ Answer StatisticsApi::hourly(HourlyStatistic statistic, const RecordedRequest& r
     if (!days || !start) {
         return badRequest("cntHD must be <days>H and publishTime yyyy-MM-dd HH");
     }
-    std::tm first = *start;
     std::tm end = *start;
     end.tm_mday += *days;
-    end.tm_isdst = -1;
-    const std::time_t from = std::mktime(&first);
-    const std::time_t to = std::mktime(&end);
+    const std::time_t from = localtime::moment(*start);
+    const std::time_t to = localtime::moment(end);
     const std::string appid = *fieldValue(request.query, "appid");
 
     if (statistic == HourlyStatistic::ShareRatio && !hasStatistics(appid)) {
         return jsonAnswer({{"data", nullptr}});
     }
-    return jsonAnswer({{"data", {{"timecount", hourlyEntries(statistic, appid, from, to, now)}}}});
+    return jsonAnswer(
+        {{"data",
+          {{"timecount", hourlyEntries(statistic, appid, from, to,
+                                       std::chrono::system_clock::to_time_t(now))}}}});
 }
 
-Answer StatisticsApi::level(const RecordedRequest& request) const {
-    if (auto refused = checkSignature(request.query)) {
+Answer StatisticsApi::level(const RecordedRequest& request, Time now) const {
+    if (auto refused = checkSignature(request.query, now)) {
         return *refused;
     }
     return jsonAnswer({{"data", levelEntries(*fieldValue(request.query, "appid"))}});

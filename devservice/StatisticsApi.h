@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ctime>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -14,15 +14,18 @@ namespace devservice {
 // then answers the sample statistics of the asked period.
 class StatisticsApi {
 public:
+    using Time = std::chrono::system_clock::time_point;
+
     StatisticsApi(std::string pfid, std::string signingConstant);
 
     // "/analysis/app|share|stat/appId": appid, cntHD ("<days>H"), publishTime, pfid, signature.
-    Answer hourly(HourlyStatistic statistic, const RecordedRequest& request, std::time_t now) const;
+    // `now` is the server's clock: the signature's time stamp must lie near it.
+    Answer hourly(HourlyStatistic statistic, const RecordedRequest& request, Time now) const;
     // "/analysis/level/appId": appid, pfid, signature.
-    Answer level(const RecordedRequest& request) const;
+    Answer level(const RecordedRequest& request, Time now) const;
 
 private:
-    std::optional<Answer> checkSignature(const Fields& query) const;
+    std::optional<Answer> checkSignature(const Fields& query, Time now) const;
 
     std::string pfid_;
     std::string signingConstant_;

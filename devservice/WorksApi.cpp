@@ -1,7 +1,7 @@
 #include "devservice/WorksApi.h"
 
+#include <algorithm>
 #include <array>
-#include <cctype>
 
 #include <openssl/rand.h>
 
@@ -46,15 +46,17 @@ std::string randomToken() {
 
 } // namespace
 
-WorksApi::WorksApi(const config::Settings& settings)
+WorksApi::WorksApi(const config::Settings& settings, std::size_t maxSessions,
+                   std::chrono::seconds sessionLifetime)
     : apiKey_(settings.apiKey), nonce_(settings.nonce),
       apiSecret_(settings.apiSecret), accounts_{{settings.demoAccount, settings.demoPassword,
                                                  std::string(sample::demoName), true, true},
                                                 {std::string(sample::emptyAccount),
                                                  settings.demoPassword,
-                                                 std::string(sample::emptyName), false, false}} {}
+                                                 std::string(sample::emptyName), false, false}},
+      maxSessions_(std::max<std::size_t>(maxSessions, 1)), sessionLifetime_(sessionLifetime) {}
 
-std::optional<Answer> WorksApi::checkHead(const Fields& fields) const {
+std::optional<Answer> WorksApi::checkHead(const Fields& fields, Time now) const {
     for (const char* name : {"apikey", "noncestr", "timestamp", "signature"}) {
         if (!fieldValue(fields, name)) {
             return refused(kMalformed, std::string("missing ") + name);
@@ -69,17 +71,11 @@ std::optional<Answer> WorksApi::checkHead(const Fields& fields) const {
     if (nonce != nonce_) {
         return refused(kUnknownKey, "unknown noncestr");
     }
-    bool digits = timestamp.size() == 13;
-    for (const char c : timestamp) {
-        digits = digits && std::isdigit(static_cast<unsigned char>(c)) != 0;
-    }
-    if (!digits) {
+    const auto sent = millisecondStamp(timestamp);
+    if (!sent) {
         return refused(kBadTimestamp, "timestamp must be 13 digits of milliseconds");
     }
-    const auto sent = std::chrono::milliseconds(std::stoll(timestamp));
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    if (sent < now - kClockTolerance || sent > now + kClockTolerance) {
+    if (!isFresh(*sent, now)) {
         return refused(kBadTimestamp, "timestamp too far from the server's clock");
     }
     if (*fieldValue(fields, "signature") != worksSignature(apikey, nonce, timestamp, apiSecret_)) {
@@ -88,14 +84,20 @@ std::optional<Answer> WorksApi::checkHead(const Fields& fields) const {
     return std::nullopt;
 }
 
-Answer WorksApi::openSession(nlohmann::json user, bool hasWorks) {
+Answer WorksApi::openSession(nlohmann::json user, bool hasWorks, Time now) {
     const std::string token = randomToken();
     if (token.empty()) {
         return refusal(500, "500", "no random source for the session");
     }
     {
         std::lock_guard lock(mutex_);
-        sessions_[token] = Session{hasWorks};
+        dropExpired(now);
+        sessions_.push_front(Session{token, hasWorks, now});
+        byToken_[token] = sessions_.begin();
+        while (sessions_.size() > maxSessions_) {
+            byToken_.erase(sessions_.back().token);
+            sessions_.pop_back();
+        }
     }
     Answer answer = jsonAnswer({{"errorcode", kOk}, {"data", std::move(user)}});
     answer.headers.emplace_back("Set-Cookie", std::string(sample::sessionCookie) + "=" + token +
@@ -103,11 +105,36 @@ Answer WorksApi::openSession(nlohmann::json user, bool hasWorks) {
     return answer;
 }
 
-Answer WorksApi::signIn(const RecordedRequest& request, const std::string& baseUrl) {
+void WorksApi::dropExpired(Time now) {
+    // Expired sessions are the least recently used ones, at the back.
+    while (!sessions_.empty() && now - sessions_.back().lastUse > sessionLifetime_) {
+        byToken_.erase(sessions_.back().token);
+        sessions_.pop_back();
+    }
+}
+
+std::optional<WorksApi::Session> WorksApi::useSession(const std::string& token, Time now) {
+    std::lock_guard lock(mutex_);
+    dropExpired(now);
+    const auto found = byToken_.find(token);
+    if (found == byToken_.end()) {
+        return std::nullopt;
+    }
+    found->second->lastUse = std::max(found->second->lastUse, now);
+    sessions_.splice(sessions_.begin(), sessions_, found->second);
+    return *found->second;
+}
+
+std::size_t WorksApi::sessionCount() const {
+    std::lock_guard lock(mutex_);
+    return sessions_.size();
+}
+
+Answer WorksApi::signIn(const RecordedRequest& request, const std::string& baseUrl, Time now) {
     if (!isFormBody(request)) {
         return refused(kMalformed, "expected an application/x-www-form-urlencoded body");
     }
-    if (auto refusedHead = checkHead(request.form)) {
+    if (auto refusedHead = checkHead(request.form, now)) {
         return *refusedHead;
     }
     const auto email = fieldValue(request.form, "email");
@@ -121,17 +148,17 @@ Answer WorksApi::signIn(const RecordedRequest& request, const std::string& baseU
             if (account.hasAvatar) {
                 avatar = baseUrl + std::string(avatarPath);
             }
-            return openSession({{"name", account.name}, {"avatar", avatar}}, account.hasWorks);
+            return openSession({{"name", account.name}, {"avatar", avatar}}, account.hasWorks, now);
         }
     }
     return refused(kWrongAccount, "wrong account or password");
 }
 
-Answer WorksApi::socialSignIn(const RecordedRequest& request) {
+Answer WorksApi::socialSignIn(const RecordedRequest& request, Time now) {
     if (!isFormBody(request)) {
         return refused(kMalformed, "expected an application/x-www-form-urlencoded body");
     }
-    if (auto refusedHead = checkHead(request.form)) {
+    if (auto refusedHead = checkHead(request.form, now)) {
         return *refusedHead;
     }
     const auto third = fieldValue(request.form, "third");
@@ -154,21 +181,15 @@ Answer WorksApi::socialSignIn(const RecordedRequest& request) {
         const auto value = fieldValue(request.form, name);
         return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
     };
-    return openSession({{"name", orNull("name")}, {"avatar", orNull("logo")}}, true);
+    return openSession({{"name", orNull("name")}, {"avatar", orNull("logo")}}, true, now);
 }
 
-Answer WorksApi::appList(const RecordedRequest& request, const std::string& baseUrl) const {
-    if (auto refusedHead = checkHead(request.query)) {
+Answer WorksApi::appList(const RecordedRequest& request, const std::string& baseUrl, Time now) {
+    if (auto refusedHead = checkHead(request.query, now)) {
         return *refusedHead;
     }
     const auto token = fieldValue(request.cookies, sample::sessionCookie);
-    std::optional<Session> session;
-    if (token) {
-        std::lock_guard lock(mutex_);
-        if (const auto found = sessions_.find(*token); found != sessions_.end()) {
-            session = found->second;
-        }
-    }
+    const std::optional<Session> session = token ? useSession(*token, now) : std::nullopt;
     if (!session) {
         return refused(kNotSignedIn, "not signed in");
     }

@@ -1,5 +1,5 @@
-// devservice [--port N] [--failure KIND]: the stand-in works and statistics service on
-// 127.0.0.1 until Ctrl-C. KIND is one of close, error-json, error-text, not-json, delay:MS,
+// devservice [--port N] [--failure KIND] [--help]: the stand-in works and statistics service
+// on 127.0.0.1 until Ctrl-C. KIND is one of close, error-json, error-text, not-json, delay:MS,
 // large:BYTES.
 
 #include <pthread.h>
@@ -10,11 +10,13 @@
 #include <iostream>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "config/Settings.h"
 #include "devservice/DevService.h"
+#include "devservice/Signing.h"
 
 namespace {
 
@@ -73,9 +75,47 @@ bool applyFailure(devservice::DevService& service, std::string_view kind) {
     return true;
 }
 
+void printUsage(std::ostream& out) {
+    out << "usage: devservice [--port N] [--failure close|error-json|error-text|not-json|"
+           "delay:MS|large:BYTES] [--help]\n";
+}
+
+void printHelp(std::ostream& out) {
+    const devservice::ServiceLimits limits;
+    const auto seconds = [](auto duration) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+        if (ms % 3'600'000 == 0) {
+            return std::to_string(ms / 3'600'000) + " h";
+        }
+        return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+    };
+    const auto minutes =
+        std::chrono::duration_cast<std::chrono::minutes>(devservice::kClockTolerance).count();
+    printUsage(out);
+    out << "\nThe stand-in works and statistics service on 127.0.0.1 (port: that of the works\n"
+           "service address setting) until Ctrl-C. --failure makes every API request fail so.\n"
+           "\nLimits:\n"
+        << "  request body       " << limits.maxBodyBytes
+        << " bytes, on every path (larger: 413; httplib refuses forms over 8192 bytes)\n"
+        << "  request head       " << limits.maxHeadBytes << " bytes, arriving within "
+        << seconds(limits.requestTimeout)
+        << " of connecting or of the previous answer\n"
+           "                     (else the connection is closed; idle connections close then "
+           "too)\n"
+        << "  connections        " << limits.workers << " served at once, " << limits.listenBacklog
+        << " waiting to be accepted\n"
+        << "  signed time stamps within " << minutes
+        << " minutes of the service's clock (works head: errorcode 1003;\n"
+           "                     statistics signature: 403)\n"
+        << "  sessions           end after " << seconds(limits.sessionLifetime)
+        << " unused; at most " << limits.maxSessions << " (the longest unused ends first)\n"
+        << "  request record     " << limits.maxRecords << " requests or " << limits.maxRecordBytes
+        << " bytes, each body cut to " << limits.recordedBodyBytes << " bytes\n"
+        << "  ranges             one range is ignored (whole answer); several: 416\n";
+}
+
 int usage() {
-    std::cerr << "usage: devservice [--port N] [--failure close|error-json|error-text|not-json|"
-                 "delay:MS|large:BYTES]\n";
+    printUsage(std::cerr);
     return 2;
 }
 
@@ -93,6 +133,9 @@ int main(int argc, char** argv) {
             } catch (const std::exception&) {
                 return usage();
             }
+        } else if (arg == "--help" || arg == "-h") {
+            printHelp(std::cout);
+            return 0;
         } else if (arg == "--failure" && i + 1 < argc) {
             failure = argv[++i];
         } else {

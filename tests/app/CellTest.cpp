@@ -29,11 +29,11 @@ protected:
 
     CellModel work(const std::string& id) const {
         CellModel model;
-        model.setValuesForKeysWithDictionary(devservice::sampleWorksJson(service_.baseUrl())
-                                                 .at(id == "0"      ? 0
-                                                     : id == "1042" ? 1
-                                                     : id == "2077" ? 2
-                                                                    : 3));
+        for (const auto& element : devservice::sampleWorksJson(service_.baseUrl())) {
+            if (element.at("id") == id) {
+                model.setValuesForKeysWithDictionary(element);
+            }
+        }
         return model;
     }
 

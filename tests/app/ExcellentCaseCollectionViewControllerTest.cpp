@@ -44,8 +44,8 @@ TEST_F(ExcellentCaseCollectionViewControllerTest, FirstAppearanceLoadsTheWorksOn
     EXPECT_FALSE(works->MB()->isShown());
     const auto first = std::dynamic_pointer_cast<Cell>(cards().at(0));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->titleLabel()->text(), "春日新品发布会");
-    EXPECT_EQ(first->timeLabel()->text(), "2016-01-06 02:30:00");
+    EXPECT_EQ(first->titleLabel()->text(), "年终答谢晚宴");
+    EXPECT_EQ(first->timeLabel()->text(), "2016-02-14 09:05:09");
     EXPECT_EQ(works->MB()->superview(), works->view()) << "the overlay stays for later loads";
 }
 
@@ -203,9 +203,13 @@ TEST_F(ExcellentCaseCollectionViewControllerTest, WorkZeroOpensNothingButItsPrev
     signIn();
     showWorksScreen();
     waitForList();
-    const auto card = std::dynamic_pointer_cast<Cell>(cards().at(0));
+    // Bring the second card under the finger: the row scrolls freely, without paging.
+    drag(*grid()->collectionView(), -335, 0);
+    runPending();
+    const auto card =
+        std::dynamic_pointer_cast<Cell>(grid()->collectionView()->cellForItemAtIndexPath({0, 1}));
     ASSERT_NE(card, nullptr);
-    const auto item = grid()->dataArray()->at(0);
+    const auto item = grid()->dataArray()->at(1);
     ASSERT_EQ(item->id(), std::optional<std::string>("0"));
 
     tap(*card->pictureImageView());
@@ -226,11 +230,8 @@ TEST_F(ExcellentCaseCollectionViewControllerTest,
     signIn();
     showWorksScreen();
     waitForList();
-    // Bring the second card under the finger: the row scrolls freely, without paging.
-    drag(*grid()->collectionView(), -335, 0);
-    runPending();
-    const auto item = grid()->dataArray()->at(1);
-    const auto card = grid()->collectionView()->cellForItemAtIndexPath({0, 1});
+    const auto item = grid()->dataArray()->at(0);
+    const auto card = grid()->collectionView()->cellForItemAtIndexPath({0, 0});
     ASSERT_NE(card, nullptr);
 
     tap(*card);
@@ -241,8 +242,8 @@ TEST_F(ExcellentCaseCollectionViewControllerTest,
     EXPECT_EQ(statistics->createtime(), item->createtime());
     EXPECT_EQ(statistics->name(), item->name());
     EXPECT_EQ(statistics->viewcount(), item->viewcount());
-    EXPECT_EQ(statistics->nameID(), std::optional<std::string>("1042"));
-    EXPECT_EQ(statistics->viewcount(), std::optional<std::string>("356"));
+    EXPECT_EQ(statistics->nameID(), std::optional<std::string>("2077"));
+    EXPECT_EQ(statistics->viewcount(), std::optional<std::string>("9021"));
 }
 
 } // namespace

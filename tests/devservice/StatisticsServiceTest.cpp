@@ -6,7 +6,8 @@
 namespace devservice::testing {
 namespace {
 
-const std::string kWork{sample::workIds[0]};
+// A work with statistics and five spread levels.
+const std::string kWork{"0"};
 
 // "yyyy-MM-dd HH" of the current local hour.
 std::string currentHour() {
@@ -189,6 +190,41 @@ TEST_F(StatisticsServiceTest, BadSignaturesAreRefused) {
         EXPECT_FALSE(parsed(result).contains("data"));
         ASSERT_EQ(service.requests().size(), 1u);
         EXPECT_FALSE(service.requests()[0].refusal.empty());
+    }
+}
+
+TEST_F(StatisticsServiceTest, SignaturesHoldOnlyNearTheirTimeStamp) {
+    using std::chrono::minutes;
+    const struct {
+        const char* what;
+        std::string timeStamp;
+        minutes serviceAhead; // how far the service's clock runs ahead of the real one
+        int status;
+    } cases[] = {
+        {"fresh", millisFromNow(), minutes(0), 200},
+        {"four minutes old", millisFromNow(-minutes(4)), minutes(0), 200},
+        {"four minutes ahead", millisFromNow(minutes(4)), minutes(0), 200},
+        {"stale", millisFromNow(-minutes(10)), minutes(0), 403},
+        {"from the future", millisFromNow(minutes(10)), minutes(0), 403},
+        {"replayed a day later", millisFromNow(), minutes(24 * 60), 403},
+        {"in seconds", millisFromNow().substr(0, 10), minutes(0), 403},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.setTimeShift(c.serviceAhead);
+        for (const std::string path : {"/analysis/share/appId", "/analysis/level/appId"}) {
+            const auto result =
+                get(path + "?appid=" + kWork + "&cntHD=1H&publishTime=" + escape(publishTime(0)) +
+                    "&pfid=" + config::settings().statsPfid +
+                    "&signature=" + escape(statsSignature(kWork, "100042", c.timeStamp)));
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->status, c.status) << path;
+            if (c.status == 403) {
+                EXPECT_NE(parsed(result)["msg"].get<std::string>().find("timeStamp"),
+                          std::string::npos)
+                    << result->body;
+            }
+        }
     }
 }
 

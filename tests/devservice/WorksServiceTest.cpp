@@ -1,3 +1,4 @@
+#include <map>
 #include <regex>
 
 #include "DevServiceTestSupport.h"
@@ -137,6 +138,53 @@ TEST_F(WorksServiceTest, WorksListRefusals) {
     }
 }
 
+TEST_F(WorksServiceTest, SessionsEndAfterADayUnused) {
+    using std::chrono::hours;
+    const std::string cookie = demoCookie();
+    ASSERT_FALSE(cookie.empty());
+    // The service's clock moves; the client signs with it.
+    auto listAt = [&](std::chrono::seconds ahead) {
+        service.setTimeShift(ahead);
+        Head head;
+        head.timestamp = millisFromNow(ahead);
+        return parsed(appList(cookie, head))["errorcode"];
+    };
+    EXPECT_EQ(listAt(hours(23)), "0");
+    EXPECT_EQ(listAt(hours(46)), "0") << "each use starts the day again";
+    EXPECT_EQ(listAt(hours(46 + 24) + std::chrono::seconds(1)), "3001");
+    EXPECT_EQ(listAt(hours(0)), "3001") << "an ended session stays ended";
+}
+
+TEST(WorksSessionBoundTest, BeyondTheBoundTheSessionUnusedLongestEnds) {
+    ServiceLimits limits;
+    limits.maxSessions = 2;
+    DevService service(limits);
+    ASSERT_NE(service.start(0), 0);
+    const auto& settings = config::settings();
+    httplib::Client client("127.0.0.1", service.port());
+    client.set_url_encode(false);
+    auto signIn = [&] {
+        const auto result = client.Post("/api/user/applogin",
+                                        Head{}.text() + "&email=" + escape(settings.demoAccount) +
+                                            "&password=" + escape(settings.demoPassword),
+                                        "application/x-www-form-urlencoded");
+        const std::string header = result ? result->get_header_value("Set-Cookie") : "";
+        return header.substr(0, header.find(';'));
+    };
+    auto errorcode = [&](const std::string& cookie) {
+        return parsed(client.Get(("/api/app/applist?" + Head{}.text()).c_str(),
+                                 {{"Cookie", cookie}}))["errorcode"];
+    };
+    const std::string first = signIn();
+    const std::string second = signIn();
+    EXPECT_EQ(errorcode(first), "0"); // the first is now the more recently used
+    const std::string third = signIn();
+    EXPECT_EQ(service.sessionCount(), 2u);
+    EXPECT_EQ(errorcode(second), "3001");
+    EXPECT_EQ(errorcode(first), "0");
+    EXPECT_EQ(errorcode(third), "0");
+}
+
 TEST_F(WorksServiceTest, AccountWithoutWorksHasNoAvatarAndAnEmptyList) {
     const auto result = signIn(std::string(sample::emptyAccount), settings.demoPassword);
     const auto answer = parsed(result);
@@ -239,19 +287,24 @@ TEST_F(WorksServiceTest, SocialSignInChecksTheHeadAndOpensTheWorksList) {
 }
 
 TEST_F(WorksServiceTest, WorksListShowsTheShapesClientsMustHandle) {
-    const auto works = parsed(appList(demoCookie()))["data"];
+    const auto list = parsed(appList(demoCookie()))["data"];
+    ASSERT_EQ(list.size(), 4u);
+    std::map<std::string, nlohmann::json> works;
+    for (const auto& work : list) {
+        works[work["id"].get<std::string>()] = work;
+    }
     ASSERT_EQ(works.size(), 4u);
-    EXPECT_EQ(works[0]["id"], "0");
-    EXPECT_TRUE(works[0]["desc"].is_string());
-    EXPECT_FALSE(works[1].contains("desc"));
-    EXPECT_TRUE(works[1]["viewcount"].is_number());
-    EXPECT_TRUE(works[1].contains("publish")); // a key that names no field
-    EXPECT_TRUE(works[2]["desc"].is_null());
-    EXPECT_TRUE(works[2]["viewcount"].is_string());
-    EXPECT_EQ(works[3]["desc"], "");
-    EXPECT_EQ(works[0]["createtime"], "2016-01-05T18:30:00.000Z");
+    EXPECT_NE(list[0]["id"], "0") << "the first card opens a work's statistics";
+    EXPECT_TRUE(works["0"]["desc"].is_string());
+    EXPECT_FALSE(works["1042"].contains("desc"));
+    EXPECT_TRUE(works["1042"]["viewcount"].is_number());
+    EXPECT_TRUE(works["1042"].contains("publish")); // a key that names no field
+    EXPECT_TRUE(works["2077"]["desc"].is_null());
+    EXPECT_TRUE(works["2077"]["viewcount"].is_string());
+    EXPECT_EQ(works["3150"]["desc"], "");
+    EXPECT_EQ(works["0"]["createtime"], "2016-01-05T18:30:00.000Z");
     const std::regex isoTime(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
-    for (const auto& work : works) {
+    for (const auto& work : list) {
         SCOPED_TRACE(work["id"].get<std::string>());
         EXPECT_TRUE(std::regex_match(work["createtime"].get<std::string>(), isoTime));
         EXPECT_TRUE(work["name"].is_string());

@@ -106,18 +106,18 @@ TEST_F(WorksRequestTest, SignInThenTheWorksListWithTheSessionCookie) {
     ASSERT_EQ(list.items->size(), devservice::sample::workIds.size());
     for (std::size_t i = 0; i < list.items->size(); ++i)
         EXPECT_EQ((*list.items)[i]->id(), devservice::sample::workIds[i]);
-    const auto& first = *(*list.items)[0];
-    const auto& second = *(*list.items)[1];
-    const auto& third = *(*list.items)[2];
+    const auto& zero = *(*list.items)[1];     // work "0"
+    const auto& workshop = *(*list.items)[2]; // work "1042"
+    const auto& dinner = *(*list.items)[0];   // work "2077"
     // The service's time moved 8 hours later, whatever the zone.
-    EXPECT_EQ(first.createtime(), "2016-01-06 02:30:00");
-    EXPECT_EQ(second.createtime(), "2015-12-28 20:00:00");
+    EXPECT_EQ(zero.createtime(), "2016-01-06 02:30:00");
+    EXPECT_EQ(workshop.createtime(), "2015-12-28 20:00:00");
     // Numbers as their text, absent and null descriptions absent, other keys ignored.
-    EXPECT_EQ(second.viewcount(), "356");
-    EXPECT_EQ(second.total(), "3");
-    EXPECT_FALSE(second.desc());
-    EXPECT_FALSE(third.desc());
-    EXPECT_FALSE(second.valueForKey("publish"));
+    EXPECT_EQ(workshop.viewcount(), "356");
+    EXPECT_EQ(workshop.total(), "3");
+    EXPECT_FALSE(workshop.desc());
+    EXPECT_FALSE(dinner.desc());
+    EXPECT_FALSE(workshop.valueForKey("publish"));
     EXPECT_TRUE(first.imgPath()->starts_with(service_.baseUrl()));
 
     auto sent = lastRequest();

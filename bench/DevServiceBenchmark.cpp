@@ -1,0 +1,135 @@
+// The stand-in service under concurrent kept-alive load: every client thread sends the same
+// signed statistics request over its own connection. The baseline is a bare cpp-httplib
+// server with the same workers answering the same bytes, so that the difference is what the
+// service does per request (checks, answer, record).
+#include "config/Settings.h"
+#include "devservice/DevService.h"
+#include "devservice/Signing.h"
+#include "devservice/WorkerPool.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string escaped(const std::string& text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (std::isalnum(b) != 0 || b == '-' || b == '.' || b == '_' || b == '~') {
+            out.push_back(c);
+        } else {
+            out += {'%', hex[b >> 4], hex[b & 0x0f]};
+        }
+    }
+    return out;
+}
+
+// The reading quantity of today for the sample work "2077", signed now.
+std::string signedTarget() {
+    const auto& settings = config::settings();
+    const std::string appid = "2077";
+    const std::string nonce = "100042";
+    const std::string stamp =
+        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count());
+    const std::string encode = devservice::statisticsEncode(
+        {nonce, stamp, settings.statsSigningConstant, settings.statsPfid, appid});
+    const std::string signature =
+        R"({"nonce":")" + nonce + R"(","timeStamp":")" + stamp + R"(","encode":")" + encode + "\"}";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char day[32];
+    std::strftime(day, sizeof day, "%Y-%m-%d 00", &local);
+    return "/analysis/app/appId?appid=" + appid + "&cntHD=1H&publishTime=" + escaped(day) +
+           "&pfid=" + settings.statsPfid + "&signature=" + escaped(signature);
+}
+
+devservice::DevService& service() {
+    static devservice::DevService* running = [] {
+        auto* s = new devservice::DevService();
+        s->start(0);
+        return s;
+    }();
+    return *running;
+}
+
+// A bare server answering the bytes that the service answers for `target`.
+struct Baseline {
+    std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>();
+    std::thread thread;
+    int port = 0;
+};
+
+Baseline& baseline() {
+    static Baseline* running = [] {
+        auto* b = new Baseline();
+        httplib::Client client("127.0.0.1", service().port());
+        const auto answer = client.Get(signedTarget().c_str());
+        const std::string body = answer ? answer->body : std::string();
+        const std::string type =
+            answer ? answer->get_header_value("Content-Type") : std::string("text/plain");
+        const std::size_t workers = service().limits().workers;
+        b->server->new_task_queue = [workers] { return new devservice::WorkerPool(workers); };
+        b->server->set_keep_alive_max_count(1000);
+        b->server->set_tcp_nodelay(true);
+        b->server->Get("/analysis/app/appId",
+                       [body, type](const httplib::Request&, httplib::Response& res) {
+                           res.set_content(body, type);
+                       });
+        b->port = b->server->bind_to_any_port("127.0.0.1");
+        b->thread = std::thread([b] { b->server->listen_after_bind(); });
+        while (!b->server->is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return b;
+    }();
+    return *running;
+}
+
+void keptAliveGets(benchmark::State& state, int port) {
+    static std::string target;
+    if (state.thread_index() == 0) {
+        target = signedTarget(); // fresh for each run: the service refuses stale signatures
+    }
+    httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    std::size_t bytes = 0;
+    std::size_t failed = 0;
+    for (auto _ : state) {
+        const auto answer = client.Get(target.c_str());
+        if (answer && answer->status == 200) {
+            bytes += answer->body.size();
+        } else {
+            ++failed;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    state.counters["failed"] = benchmark::Counter(static_cast<double>(failed));
+}
+
+void BM_DevServiceKeptAliveSignedGet(benchmark::State& state) {
+    if (state.thread_index() == 0) {
+        service().clearRequests();
+    }
+    keptAliveGets(state, service().port());
+}
+BENCHMARK(BM_DevServiceKeptAliveSignedGet)->ThreadRange(1, 64)->UseRealTime();
+
+void BM_BareHttplibSameBytes(benchmark::State& state) {
+    keptAliveGets(state, baseline().port);
+}
+BENCHMARK(BM_BareHttplibSameBytes)->ThreadRange(1, 64)->UseRealTime();
+
+} // namespace
