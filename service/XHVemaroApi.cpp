@@ -12,7 +12,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <initializer_list>
 #include <random>
+#include <utility>
 
 using platform::NSDate;
 using platform::NSError;
@@ -50,6 +52,16 @@ std::string entryText(const std::shared_ptr<nlohmann::json>& callData, const cha
     if (entry == callData->end())
         return "(null)";
     return text(platform::jsonText(*entry, key));
+}
+
+// A JSON object of text members in the given order, without spaces. Any text stays
+// readable: quotes, backslashes and control characters are escaped, bytes that are no
+// UTF-8 become U+FFFD.
+std::string compactJson(std::initializer_list<std::pair<const char*, std::string>> members) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : members)
+        object[name] = value;
+    return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 bool isUnreservedForStatistics(unsigned char c) {
@@ -125,8 +137,7 @@ std::string XHVemaroApi::signature() const {
     const std::string stamp = millisecondsText().substr(0, 13);
     const std::string encode =
         encodeSecurity({nonce, stamp, s.statsSigningConstant, s.statsPfid, nameID_});
-    return "{\"nonce\":\"" + nonce + "\",\"timeStamp\":\"" + stamp + "\",\"encode\":\"" + encode +
-           "\"}";
+    return compactJson({{"nonce", nonce}, {"timeStamp", stamp}, {"encode", encode}});
 }
 
 // ---- statistics ----
@@ -228,9 +239,9 @@ std::string XHVemaroApi::setSdkLoginType(int type, const XHLoginModel& model) {
     const char* third = type == 2 ? "QQ" : type == 3 ? "WB" : "WX";
     const char* platformName = type == 2 ? "qq" : type == 3 ? "sina" : "wxsession";
     const std::string thirdinfo =
-        "{\"accessToken\":\"" + entryText(model.callData(), platformName, "accessToken") +
-        "\",\"username\":\"" + entryText(model.callData(), platformName, "username") +
-        "\",\"usid\":\"" + entryText(model.callData(), platformName, "usid") + "\"}";
+        compactJson({{"accessToken", entryText(model.callData(), platformName, "accessToken")},
+                     {"username", entryText(model.callData(), platformName, "username")},
+                     {"usid", entryText(model.callData(), platformName, "usid")}});
 
     std::string fields = "openid=" + formURLEncode(text(type == 3 ? account.usid : account.openId));
     fields += "&name=" + formURLEncode(text(account.userName));

@@ -33,20 +33,6 @@ std::size_t skipDigits(std::string_view text, std::size_t at) {
     return at;
 }
 
-// Decimal exponent of the first non-zero digit of an unsigned mantissa "ddd.ddd" with
-// the given exponent: tells an overflow (> 0) from an underflow.
-long leadingExponent(std::string_view mantissa, long exponent) {
-    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-    for (std::size_t i = 0; i < mantissa.size(); ++i) {
-        if (mantissa[i] == '.' || mantissa[i] == '0')
-            continue;
-        const long place =
-            i < point ? static_cast<long>(point - i) - 1 : -static_cast<long>(i - point);
-        return place + exponent;
-    }
-    return 0;
-}
-
 } // namespace
 
 double coordinateNumber(const std::optional<std::string>& text) {
@@ -72,31 +58,21 @@ double coordinateNumber(const std::optional<std::string>& text) {
     }
     if (!anyDigit)
         return 0;
-    const std::size_t mantissaEnd = end;
-    long exponent = 0;
     if (end < s.size() && (s[end] == 'e' || s[end] == 'E')) {
         std::size_t e = end + 1;
-        bool negativeExponent = false;
-        if (e < s.size() && (s[e] == '+' || s[e] == '-')) {
-            negativeExponent = s[e] == '-';
+        if (e < s.size() && (s[e] == '+' || s[e] == '-'))
             ++e;
-        }
         const std::size_t exponentEnd = skipDigits(s, e);
-        if (exponentEnd > e) {
-            for (std::size_t i = e; i < exponentEnd && exponent < 100000; ++i)
-                exponent = exponent * 10 + (s[i] - '0');
-            if (negativeExponent)
-                exponent = -exponent;
+        if (exponentEnd > e)
             end = exponentEnd;
-        }
     }
 
     double value = 0;
     const auto [ptr, ec] =
         std::from_chars(s.data() + start, s.data() + end, value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range)
-        value = leadingExponent(s.substr(start, mantissaEnd - start), exponent) > 0 ? HUGE_VAL : 0;
-    else if (ec != std::errc() || ptr != s.data() + end)
+    // Beyond the range of a double in either direction reads as 0: an infinite value has
+    // no place on a chart, so it counts like text that is no number.
+    if (ec != std::errc() || ptr != s.data() + end || !std::isfinite(value))
         return 0;
     return negative ? -value : value;
 }

@@ -31,17 +31,25 @@ bool syncDir(const std::filesystem::path& dir) {
     return ok;
 }
 
+// The name of a save in progress: ".<name>." and six characters that mkostemp picks.
+std::string temporaryPrefix(const std::filesystem::path& path) {
+    return "." + path.filename().string() + ".";
+}
+constexpr std::size_t kTemporarySuffix = 6;
+
 } // namespace
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
     // Same folder, so that the rename never crosses a file system.
-    std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string temp = (dir / (temporaryPrefix(path) + "XXXXXX")).string();
+    // Owner-only until it replaces the file (mkostemp makes it 0600): a save cut short
+    // leaves nothing that others can read, and the next open removes it.
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
 
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0 && ::fchmod(fd, mode) == 0;
     int error = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -60,6 +68,19 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     // refuse) only weakens durability across a power cut, so it is no failure.
     syncDir(dir);
     return true;
+}
+
+void removeInterruptedSaves(const std::filesystem::path& path) {
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+    const std::string prefix = temporaryPrefix(path);
+    std::error_code error;
+    std::filesystem::directory_iterator entries(dir, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (name.size() == prefix.size() + kTemporarySuffix && name.starts_with(prefix) &&
+            entries->is_regular_file(error))
+            ::unlink(entries->path().c_str());
+    }
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 namespace platform {
@@ -22,6 +24,8 @@ struct CurlTransfer {
     std::string body;
     std::size_t limit = 0;
     bool tooLarge = false;
+    bool crossOriginRedirect = false;
+    long status = 0; // of the response whose headers are arriving
     HTTPHeaders responseHeaders;
     NSURLSession::DataTaskCompletion completion;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -55,6 +59,43 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
     return bytes;
 }
 
+std::string lowered(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Scheme, host and port (the scheme's default when none is written), lower case.
+std::optional<std::string> originOf(CURLU* url) {
+    std::string origin;
+    for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+        char* value = nullptr;
+        if (curl_url_get(url, part, &value, CURLU_DEFAULT_PORT) != CURLUE_OK)
+            return std::nullopt;
+        origin += lowered(value) + " ";
+        curl_free(value);
+    }
+    return origin;
+}
+
+// Whether `location`, read against `base` as a browser reads it, has the origin of `base`.
+// Anything that does not read as an address counts as another origin.
+bool sameOrigin(const char* base, const std::string& location) {
+    CURLU* from = curl_url();
+    CURLU* to = nullptr;
+    bool same = false;
+    if (curl_url_set(from, CURLUPART_URL, base, 0) == CURLUE_OK) {
+        to = curl_url_dup(from);
+        if (curl_url_set(to, CURLUPART_URL, location.c_str(), CURLU_URLENCODE) == CURLUE_OK) {
+            const auto a = originOf(from);
+            same = a && a == originOf(to);
+        }
+    }
+    curl_url_cleanup(to);
+    curl_url_cleanup(from);
+    return same;
+}
+
 std::size_t writeHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<CurlTransfer*>(user);
     const std::size_t bytes = size * count;
@@ -63,10 +104,24 @@ std::size_t writeHeader(char* data, std::size_t size, std::size_t count, void* u
         line.pop_back();
     if (line.rfind("HTTP/", 0) == 0) {
         transfer->responseHeaders.clear(); // a new response after a redirect
+        const auto blank = line.find(' ');
+        transfer->status = blank == std::string::npos ? 0 : std::atol(line.c_str() + blank + 1);
     } else if (auto colon = line.find(':'); colon != std::string::npos) {
+        std::string name = line.substr(0, colon);
         std::string value = line.substr(colon + 1);
         value.erase(0, value.find_first_not_of(" \t"));
-        transfer->responseHeaders.emplace_back(line.substr(0, colon), value);
+        // The body, the cookies and any credentials of a request are meant for its own
+        // origin: a redirect elsewhere ends the transfer before libcurl follows it.
+        if (transfer->status / 100 == 3 && lowered(name) == "location") {
+            char* current = nullptr;
+            curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &current);
+            const std::string location = value.substr(0, value.find_last_not_of(" \t") + 1);
+            if (!current || !sameOrigin(current, location)) {
+                transfer->crossOriginRedirect = true;
+                return 0; // aborts the transfer with CURLE_WRITE_ERROR
+            }
+        }
+        transfer->responseHeaders.emplace_back(std::move(name), std::move(value));
     }
     return bytes;
 }
@@ -79,6 +134,8 @@ NSError errorFor(int code, const CurlTransfer& transfer) {
     };
     if (transfer.tooLarge)
         return make(NSURLErrorDataLengthExceedsMaximum, "The resource exceeds the maximum size.");
+    if (transfer.crossOriginRedirect)
+        return make(NSURLErrorCannotConnectToHost, "A redirect to another server was refused.");
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
         return make(NSURLErrorTimedOut, "The request timed out.");
@@ -137,6 +194,7 @@ CurlEngine::CurlEngine() {
     cookieHandle_ = curl_easy_init();
     curl_easy_setopt(cookieHandle_, CURLOPT_SHARE, share_);
     curl_easy_setopt(cookieHandle_, CURLOPT_COOKIEFILE, "");
+    removeInterruptedSaves(cookieFile());
     if (auto saved = readWholeFile(cookieFile())) {
         persisted_ = *saved;
         std::istringstream lines(*saved);

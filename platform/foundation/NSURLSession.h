@@ -12,7 +12,9 @@ namespace platform {
 // Asynchronous URL loading. Transfers run on a worker thread; every completion is
 // delivered on the main queue. A transfer that reached the server hands back its body
 // (possibly empty) and no error; one that failed hands back no body and the error.
-// Cookies go through the shared NSHTTPCookieStorage both ways.
+// Cookies go through the shared NSHTTPCookieStorage both ways. Redirects are followed
+// within the request's origin (scheme, host, port) only: one to another origin fails with
+// NSURLErrorCannotConnectToHost before anything, body, cookie or header, is sent there.
 class NSURLSession {
 public:
     using DataTaskCompletion = std::function<void(std::optional<std::string> data,

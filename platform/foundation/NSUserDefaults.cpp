@@ -1,6 +1,8 @@
 #include "platform/foundation/NSUserDefaults.h"
 
+#include "config/Settings.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JSONSerialization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 
@@ -21,10 +23,11 @@ void NSUserDefaults::reloadIfMoved() {
     file_ = std::move(file);
     values_ = nlohmann::json::object();
     unsaved_ = false;
+    removeInterruptedSaves(file_);
     const auto text = readWholeFile(file_);
     if (!text)
         return; // first launch: nothing stored yet
-    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    auto parsed = parseJSONText(*text);
     if (parsed.is_discarded() || !parsed.is_object()) {
         NSLog("NSUserDefaults: " + file_.string() + " is not a JSON object; starting empty");
         return;
@@ -59,6 +62,13 @@ std::optional<std::string> NSUserDefaults::stringForKey(const std::string& key) 
 void NSUserDefaults::setObject(const nlohmann::json& value, const std::string& key) {
     if (value.is_null()) {
         removeObjectForKey(key);
+        return;
+    }
+    // Stored under the top-level object, so one level less is left for the value. Checked
+    // before the value is copied: copying and writing recurse through it.
+    const std::size_t limit = config::settings().maxJsonDepth;
+    if (!jsonDepthWithin(value, limit > 0 ? limit - 1 : 0)) {
+        NSLog("NSUserDefaults: the value for \"" + key + "\" is nested too deeply; not stored");
         return;
     }
     reloadIfMoved();

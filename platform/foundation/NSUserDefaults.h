@@ -20,7 +20,8 @@ public:
     // Absent when the key is missing or holds something other than text.
     std::optional<std::string> stringForKey(const std::string& key);
     // A null value removes the key. The value stays in memory even when the file cannot
-    // be written (synchronize() tries again).
+    // be written (synchronize() tries again). A value nested deeper than the JSON readers
+    // accept is refused with a log line and the key keeps its old value.
     void setObject(const nlohmann::json& value, const std::string& key);
     void removeObjectForKey(const std::string& key);
     // True when the file holds every change made so far.

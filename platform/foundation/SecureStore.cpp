@@ -1,6 +1,7 @@
 #include "platform/foundation/SecureStore.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JSONSerialization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 
@@ -47,11 +48,13 @@ void SecureStore::reloadIfMoved() {
         return;
     folder_ = std::move(folder);
     items_.clear();
+    // A save cut short may have left a copy of the secrets beside the file.
+    removeInterruptedSaves(folder_ / kFileName);
     const auto text = readWholeFile(folder_ / kFileName);
     if (!text)
         return;
     // The parser's own message quotes the text around the fault, so it is not logged.
-    const auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    const auto parsed = parseJSONText(*text);
     if (parsed.is_discarded() || !parsed.is_object()) {
         NSLog("SecureStore: the store file is damaged; starting empty");
         return;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace chart {
 
@@ -51,7 +52,12 @@ UIColor barColor() {
 }
 
 float floatValue(const std::optional<std::string>& text) {
-    return static_cast<float>(coordinateNumber(text));
+    // Beyond the range of a float the value would be infinite (and the cast undefined);
+    // it reads as 0 like any value that is not finite.
+    const double value = coordinateNumber(text);
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        return 0.0f;
+    return static_cast<float>(value);
 }
 
 long integerValue(const std::optional<std::string>& text) {

@@ -1,10 +1,12 @@
 #include "platform/foundation/JSONSerialization.h"
+#include "config/Settings.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace platform {
 namespace {
@@ -23,6 +25,74 @@ TEST(JSONSerialization, RefusesWhatIsNotAJsonObjectOrListWithAnError) {
         EXPECT_EQ(error.domain, NSCocoaErrorDomain) << body;
         EXPECT_NE(error.code, 0) << body;
     }
+}
+
+std::string nested(std::size_t depth, const std::string& open, const std::string& close,
+                   const std::string& inner = "1") {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += open;
+    text += inner;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+TEST(JSONSerialization, TextNestedBeyondTheLimitFailsAsMalformedTextDoes) {
+    const std::size_t limit = config::settings().maxJsonDepth;
+    ASSERT_GE(limit, 16u);
+    NSError malformed;
+    ASSERT_FALSE(JSONSerialization::JSONObjectWithData("{\"a\":1", &malformed));
+    const struct {
+        std::string body;
+        bool read;
+    } cases[] = {
+        {nested(limit, "[", "]"), true},
+        {nested(limit - 1, "{\"k\":", "}", "[]"), true},
+        {nested(limit + 1, "[", "]"), false},
+        {nested(limit, "{\"k\":", "}", "[]"), false},
+        {nested(100000, "[", "]"), false},
+        {nested(100000, "{\"k\":", "}"), false},
+        {std::string(100000, '['), false},
+        // Brackets inside strings are text, escaped quotes included.
+        {"[\"" + std::string(100000, '[') + "\"]", true},
+        {"[\"\\\"" + std::string(100000, '{') + "\\\\\"]", true},
+        {"[\"\\\\\"," + nested(limit, "[", "]") + "]", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 24) + " (" + std::to_string(c.body.size()) + " bytes)");
+        NSError error;
+        const auto value = JSONSerialization::JSONObjectWithData(c.body, &error);
+        EXPECT_EQ(value.has_value(), c.read);
+        if (!c.read) {
+            EXPECT_EQ(error.domain, malformed.domain);
+            EXPECT_EQ(error.code, malformed.code);
+            EXPECT_EQ(error.message, malformed.message);
+        }
+        EXPECT_EQ(parseJSONText(c.body).is_discarded(), !c.read);
+    }
+    // The limit is a setting.
+    const std::size_t saved = limit;
+    config::settings().maxJsonDepth = 3;
+    EXPECT_TRUE(JSONSerialization::JSONObjectWithData("[[[1]]]"));
+    EXPECT_FALSE(JSONSerialization::JSONObjectWithData("[[[[1]]]]"));
+    config::settings().maxJsonDepth = saved;
+}
+
+TEST(JSONSerialization, DepthOfAValueIsMeasuredWithoutRecursion) {
+    nlohmann::json deep = 1;
+    for (int i = 0; i < 100000; ++i) {
+        nlohmann::json outer = nlohmann::json::array();
+        outer.push_back(std::move(deep));
+        deep = std::move(outer);
+    }
+    EXPECT_FALSE(jsonDepthWithin(deep, 256));
+    EXPECT_TRUE(jsonDepthWithin(deep, 100000));
+    EXPECT_TRUE(jsonDepthWithin(7, 0));
+    EXPECT_FALSE(jsonDepthWithin(nlohmann::json::object(), 0));
+    const auto mixed = nlohmann::json::parse(R"({"a":[1,{"b":[]}],"c":{}})");
+    EXPECT_TRUE(jsonDepthWithin(mixed, 4));
+    EXPECT_FALSE(jsonDepthWithin(mixed, 3));
 }
 
 TEST(JSONSerialization, FollowsThePublicParsingCorpus) {

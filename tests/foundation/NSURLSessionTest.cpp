@@ -16,7 +16,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -82,6 +85,12 @@ protected:
         server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(4096, 'x'), "text/plain");
         });
+        const auto redirect = [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.get_param_value("code"));
+            res.set_header("Location", req.get_param_value("to"));
+        };
+        server_.Get("/redirect", redirect);
+        server_.Post("/redirect", redirect);
         server_.Get("/status500", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content("{\"error\":1}", "application/json");
@@ -219,6 +228,108 @@ TEST_F(NSURLSessionTest, ManyTransfersAtOnceEachCompleteOnce) {
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return done == 20; }, 10.0));
     RunLoop::main().runUntil([] { return false; }, 0.05);
     EXPECT_EQ(done, 20);
+}
+
+// A second server, on another port and so another origin, that records what reaches it.
+class OtherOrigin {
+public:
+    OtherOrigin() {
+        const auto record = [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            seen_.push_back(req.method + " " + req.path +
+                            " cookie=" + req.get_header_value("Cookie") + " body=" + req.body);
+            res.set_content("caught", "text/plain");
+        };
+        server_.Get(".*", record);
+        server_.Post(".*", record);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~OtherOrigin() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    int port() const { return port_; }
+    std::vector<std::string> seen() {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::vector<std::string> seen_;
+};
+
+std::string redirectPath(int code, const std::string& to) {
+    return "/redirect?code=" + std::to_string(code) +
+           "&to=" + httplib::detail::encode_query_param(to);
+}
+
+TEST_F(NSURLSessionTest, RedirectsWithinTheOriginAreFollowedWithTheirBody) {
+    struct Case {
+        const char* method;
+        int code;
+        std::string to;
+        std::string data;
+    } cases[] = {
+        {"POST", 307, "/echo", "application/x-www-form-urlencoded|email=a&password=b"},
+        {"POST", 308, url("/echo"), "application/x-www-form-urlencoded|email=a&password=b"},
+        {"GET", 302, url("/hello"), "hello"},
+        {"GET", 301, "HTTP://127.0.0.1:" + std::to_string(port_) + "/hello", "hello"},
+    };
+    for (const auto& c : cases) {
+        auto request = NSURLRequest::requestWithURL(url(redirectPath(c.code, c.to)));
+        request.httpMethod = c.method;
+        if (request.httpMethod == "POST")
+            request.httpBody = "email=a&password=b";
+        auto result = load(request);
+        EXPECT_FALSE(result.error) << c.to;
+        EXPECT_EQ(result.data, c.data) << c.to;
+    }
+}
+
+TEST_F(NSURLSessionTest, ARedirectToAnotherOriginFailsBeforeAnythingIsSentThere) {
+    OtherOrigin other;
+    get("/login"); // a cookie of this host, which ignores ports
+    const std::string port = std::to_string(port_);
+    struct Case {
+        const char* method;
+        int code;
+        std::string to;
+    } cases[] = {
+        {"POST", 307, other.url("/steal")},
+        {"POST", 308, other.url("/steal")},
+        {"POST", 302, other.url("/steal")},
+        {"GET", 301, other.url("/steal")},
+        {"GET", 303, "//127.0.0.1:" + std::to_string(other.port()) + "/steal"},
+        {"GET", 302, "http://localhost:" + port + "/hello"},
+        {"GET", 302, "https://127.0.0.1:" + port + "/hello"},
+        {"GET", 302, "http://[::1:" + port + "/hello"},
+    };
+    for (const auto& c : cases) {
+        auto request = NSURLRequest::requestWithURL(url(redirectPath(c.code, c.to)));
+        request.httpMethod = c.method;
+        request.headers.emplace_back("Authorization", "Basic ZGVtbzpwYXNz");
+        if (request.httpMethod == "POST")
+            request.httpBody = "email=a&password=b";
+        auto result = load(request);
+        EXPECT_FALSE(result.data) << c.to;
+        ASSERT_TRUE(result.error) << c.to;
+        EXPECT_EQ(result.error->domain, NSURLErrorDomain) << c.to;
+        EXPECT_EQ(result.error->code, NSURLErrorCannotConnectToHost) << c.to;
+    }
+    EXPECT_EQ(other.seen(), std::vector<std::string>{});
+    // The loader, its cookies and plain requests to the other server still work.
+    EXPECT_EQ(get("/whoami").data, "session=abc123");
+    EXPECT_EQ(load(NSURLRequest::requestWithURL(other.url("/direct"))).data, "caught");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/foundation/NSUserDefaults.h"
+#include "config/Settings.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 
@@ -87,7 +88,15 @@ TEST_F(NSUserDefaultsTest, ValuesWrittenByAnEarlierRunAreRead) {
 
 TEST_F(NSUserDefaultsTest, DamagedFileReadsAsEmptyWithOneLogLineAndIsReplacedByTheNextChange) {
     const std::string damaged[] = {
-        "", R"({"once": "on)", "garbage", R"(["once"])", "\"once\"", "\xff\xfe{}", "{} {}",
+        "",
+        R"({"once": "on)",
+        "garbage",
+        R"(["once"])",
+        "\"once\"",
+        "\xff\xfe{}",
+        "{} {}",
+        // Nested far beyond what any reader of the app accepts.
+        R"({"once":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
     };
     int folder = 0;
     for (const auto& content : damaged) {
@@ -105,6 +114,50 @@ TEST_F(NSUserDefaultsTest, DamagedFileReadsAsEmptyWithOneLogLineAndIsReplacedByT
         EXPECT_EQ(nlohmann::json::parse(in, nullptr, false),
                   (nlohmann::json{{"youXiang", "a@b.c"}}));
     }
+}
+
+nlohmann::json nestedLists(std::size_t depth) {
+    nlohmann::json value = "core";
+    for (std::size_t i = 0; i < depth; ++i) {
+        nlohmann::json outer = nlohmann::json::array();
+        outer.push_back(std::move(value));
+        value = std::move(outer);
+    }
+    return value;
+}
+
+TEST_F(NSUserDefaultsTest, AValueTooDeepToBeReadBackIsRefusedAndTheOldOneKept) {
+    const std::size_t limit = config::settings().maxJsonDepth;
+    defaults().setObject("kept", "frame");
+    // The file's top-level object is one level of the limit.
+    defaults().setObject(nestedLists(limit - 1), "deepest");
+    log_.clear();
+    for (std::size_t depth : {limit, std::size_t{100000}}) {
+        SCOPED_TRACE(depth);
+        defaults().setObject(nestedLists(depth), "frame");
+        EXPECT_EQ(defaults().stringForKey("frame"), "kept");
+        EXPECT_EQ(log_.size(), 1u);
+        log_.clear();
+    }
+    // What was stored reads back in a later run.
+    useConfigHome(root_ / "elsewhere");
+    EXPECT_EQ(defaults().objectForKey("deepest"), std::nullopt);
+    useConfigHome(root_ / "config");
+    EXPECT_EQ(defaults().stringForKey("frame"), "kept");
+    EXPECT_EQ(defaults().objectForKey("deepest"), nestedLists(limit - 1));
+    EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(NSUserDefaultsTest, OpeningRemovesWhatAnInterruptedSaveLeftBehind) {
+    useConfigHome(root_ / "later");
+    const fs::path folder = paths::configDir();
+    std::ofstream(folder / "defaults.json") << R"({"once": "once"})";
+    std::ofstream(folder / ".defaults.json.k3Jd9Q") << R"({"once": "half-writ)";
+    std::ofstream(folder / "notes.txt") << "not ours";
+
+    EXPECT_EQ(defaults().stringForKey("once"), "once");
+    EXPECT_FALSE(fs::exists(folder / ".defaults.json.k3Jd9Q"));
+    EXPECT_TRUE(fs::exists(folder / "notes.txt"));
 }
 
 TEST_F(NSUserDefaultsTest, UnwritableFolderKeepsTheValueInMemoryUntilSynchronizeSucceeds) {

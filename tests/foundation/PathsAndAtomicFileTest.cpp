@@ -239,6 +239,47 @@ TEST_F(AtomicFileTest, ProcessKilledWhileWritingLeavesTheOldOrTheNewContent) {
     }
 }
 
+TEST_F(AtomicFileTest, ASaveCutShortLeavesAnOwnerOnlyTemporaryThatTheNextOpenRemoves) {
+    const fs::path file = root_ / "file.json";
+    writePlain(file, "old");
+    // The file size limit kills the child halfway through its write (SIGXFSZ), as the end
+    // of the process would; the content is meant to be readable by all once in place.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1000;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        writeFileAtomically(file, std::string(5000, 's'), 0644);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<std::string> left;
+    for (const auto& name : namesIn(root_))
+        if (name != "file.json")
+            left.push_back(name);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(modeOf(root_ / left[0]) & 077, 0u) << "readable by others: " << left[0];
+
+    // Files that only look alike are not ours to remove.
+    const std::vector<std::string> kept = {"file.json", ".file.json.bak", ".file.json.ABCDEFG",
+                                           ".other.json.ABCDEF", "file.json.ABCDEF"};
+    for (const auto& name : kept)
+        if (name != "file.json")
+            writePlain(root_ / name, "x");
+    writePlain(root_ / ".file.json.Zx81Qa", "planted");
+    removeInterruptedSaves(file);
+    auto names = namesIn(root_);
+    std::sort(names.begin(), names.end());
+    auto expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(readWholeFile(file), "old");
+}
+
 TEST_F(AtomicFileTest, ReadingAMissingFileOrAFolderGivesNothing) {
     EXPECT_EQ(readWholeFile(root_ / "missing"), std::nullopt);
     EXPECT_EQ(readWholeFile(root_), std::nullopt);

@@ -79,7 +79,12 @@ TEST_F(SecureStoreTest, EveryWritePutsTheModesRight) {
 
 TEST_F(SecureStoreTest, DamagedFileReadsAsEmptyWithoutLoggingItsContent) {
     const std::string damaged[] = {
-        R"({"miMa": "hunter2)", "hunter2", R"(["hunter2"])", "\xffhunter2", "",
+        R"({"miMa": "hunter2)",
+        "hunter2",
+        R"(["hunter2"])",
+        "\xffhunter2",
+        "",
+        R"({"miMa": "hunter2", "x": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
     };
     int n = 0;
     for (const auto& content : damaged) {
@@ -96,6 +101,18 @@ TEST_F(SecureStoreTest, DamagedFileReadsAsEmptyWithoutLoggingItsContent) {
         ASSERT_TRUE(store().setString("miMa", "new"));
         EXPECT_EQ(store().stringForItem("miMa"), "new");
     }
+}
+
+TEST_F(SecureStoreTest, OpeningRemovesTheCopyAnInterruptedSaveLeftBehind) {
+    useDataHome(root_ / "later");
+    fs::create_directories(folder());
+    std::ofstream(file()) << R"({"miMa": "kept"})";
+    const fs::path leftover = folder() / ".store.json.Qa81zT";
+    std::ofstream(leftover) << R"({"miMa": "hunter2", "other": "half-wr)";
+
+    EXPECT_EQ(store().stringForItem("miMa"), "kept");
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(log_.empty());
 }
 
 TEST_F(SecureStoreTest, ValuesOfAnotherKindAreIgnored) {

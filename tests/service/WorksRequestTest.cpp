@@ -218,6 +218,50 @@ TEST_F(WorksRequestTest, MissingSocialValuesAreWrittenAsNull) {
               "username%22%3A%22%28null%29%22%2C%22usid%22%3A%22%28null%29%22%7D");
 }
 
+// The thirdinfo field of a WeChat form whose response data holds `entry`.
+std::string thirdinfoFor(const nlohmann::json& entry) {
+    XHLoginModel model;
+    model.setCallData(std::make_shared<nlohmann::json>(nlohmann::json{{"wxsession", entry}}));
+    const auto form = devservice::decodeForm(XHVemaroApi::setSdkLoginType(1, model));
+    return fieldValue(form, "thirdinfo").value_or("");
+}
+
+TEST(SocialThirdinfo, OrdinaryValuesGiveTheFixedTextWithNumbersAsTheirDecimalText) {
+    struct Case {
+        const char* entry;
+        const char* thirdinfo;
+    } cases[] = {
+        {R"({"accessToken":"wx-token","username":"微信用户","usid":1234567890123})",
+         R"({"accessToken":"wx-token","username":"微信用户","usid":"1234567890123"})"},
+        {R"({"accessToken":0.5,"username":true,"usid":-3,"other":"x"})",
+         R"({"accessToken":"0.5","username":"1","usid":"-3"})"},
+        {R"({"accessToken":null,"username":[1],"usid":"a b/c:d,e"})",
+         R"x({"accessToken":"(null)","username":"(null)","usid":"a b/c:d,e"})x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(thirdinfoFor(nlohmann::json::parse(c.entry)), c.thirdinfo) << c.entry;
+}
+
+TEST(SocialThirdinfo, AnyTextRoundTripsThroughAJsonReader) {
+    const std::string values[] = {
+        "say \"hi\"", "back\\slash",           "line\nbreak\ttab\x01\x1f\x7f",
+        "中文 名字",  "\"},\"usid\":\"forged", "</script>\u2028",
+    };
+    for (const auto& value : values) {
+        const std::string text =
+            thirdinfoFor({{"accessToken", value}, {"username", value}, {"usid", value}});
+        const auto parsed = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_TRUE(parsed.is_object()) << text;
+        EXPECT_EQ(parsed,
+                  (nlohmann::json{{"accessToken", value}, {"username", value}, {"usid", value}}))
+            << text;
+        EXPECT_EQ(text.rfind("{\"accessToken\":", 0), 0u) << text;
+    }
+    // Bytes that are no UTF-8 cannot be JSON text; the field stays readable all the same.
+    const std::string broken = thirdinfoFor({{"username", "ab\xff"}});
+    EXPECT_TRUE(nlohmann::json::parse(broken, nullptr, false).is_object()) << broken;
+}
+
 TEST_F(WorksRequestTest, SignInDeletesEveryCookieFirstEvenWithoutNetwork) {
     signIn(config::settings().demoAccount, config::settings().demoPassword);
     auto& cookies = platform::NSHTTPCookieStorage::sharedHTTPCookieStorage();

@@ -84,6 +84,27 @@ TEST(CutOutTime, DropsTheYearInPlaceAndKeepsOrder) {
     EXPECT_EQ(entries[0]["time"], "12-14 05");
 }
 
+TEST(CutOutTime, DropsFiveCharactersNotFiveBytes) {
+    const struct {
+        const char* time;
+        const char* cut;
+    } cases[] = {
+        {"2026-12-14 05", "12-14 05"},
+        {"二〇二六年十二月十四日 05", "十二月十四日 05"},
+        {"２０２６－12-14 05", "12-14 05"},
+        {"2026年12-14 05", "12-14 05"},
+        {"202六", ""},
+        {"😀😀😀😀😀x", "x"},
+        {"\xff\xfe\xfd\xfc\xfb"
+         "ab",
+         "ab"}, // no UTF-8: each byte counts as one
+    };
+    for (const auto& c : cases) {
+        auto entries = nlohmann::json::array({{{"time", c.time}}});
+        EXPECT_EQ(cutOutTime(entries)[0]["time"], c.cut) << c.time;
+    }
+}
+
 TEST(CutOutTime, OfAnEmptyOrNonListIsEmpty) {
     auto empty = nlohmann::json::array();
     EXPECT_TRUE(cutOutTime(empty).empty());

@@ -9,6 +9,7 @@
 #include "statistics/XHReadingQuantityModel.h"
 #include "statistics/XHShareRatioModel.h"
 #include "statistics/XHSpreadLevelPropagetionModel.h"
+#include "statistics/charts/ChartRules.h"
 
 #include <nlohmann/json.hpp>
 
@@ -100,8 +101,11 @@ TEST(CoordinateNumber, ReadsTheLeadingDecimalNumber) {
         {"0x1A", 0},
         {"inf", 0},
         {"nan", 0},
-        {"1e999", HUGE_VAL},
-        {"-1e999", -HUGE_VAL},
+        // Beyond the range of a double: no finite value, so 0.
+        {"1e999", 0},
+        {"-1e999", 0},
+        {"1e309", 0},
+        {"1e308", 1e308},
         {"1e-999", 0},
         {"0.000001e-400", 0},
         {"100000000000000000000e-20", 1},
@@ -222,6 +226,45 @@ TEST(StatisticsAnswers, AnswersWithoutUsableDataGiveNoPointsAndNoError) {
         } else {
             ASSERT_TRUE(points.items) << label;
             EXPECT_TRUE(points.items->empty()) << label;
+        }
+    }
+}
+
+TEST(StatisticsAnswers, ValuesBeyondRangeReadAsZeroSoTheChartsStayDrawable) {
+    struct Case {
+        const char* value; // as written in the answer
+        double number;     // coordinateNumber of the point's value
+    } cases[] = {
+        {R"("1e309")", 0}, {R"("-1e999")", 0}, {R"("1e39")", 1e39},
+        {"1e39", 1e39},    {"1e309", 0}, // a JSON number beyond range: the answer is no JSON text
+                                         // at all
+    };
+    for (const Model* model : allModels) {
+        for (const auto& c : cases) {
+            const std::string v = c.value;
+            const std::string body =
+                model == &spread
+                    ? R"({"data":[{"level":1,"count":)" + v + R"(},{"level":2,"count":4}]})"
+                    : R"({"data":{"timecount":[{"time":"2016-03-05 07","count":)" + v +
+                          R"(,"rate":)" + v + R"(},{"time":"2016-03-05 08","count":4,"rate":4}]}})";
+            SCOPED_TRACE(std::string(model->name) + " " + body);
+            Points points;
+            model->handle(platform::JSONSerialization::JSONObjectWithData(body), std::nullopt,
+                          someDate, points.recorder());
+            EXPECT_EQ(points.calls, 1);
+            EXPECT_FALSE(points.error);
+            if (!points.items || points.items->empty())
+                continue;
+            ASSERT_EQ(points.items->size(), 2u);
+            const auto& value = points.items->front()->yValue();
+            EXPECT_EQ(coordinateNumber(value), c.number);
+            EXPECT_EQ(chart::floatValue(value), 0.0f);
+            const double maximum = chart::maximum(points.items);
+            EXPECT_EQ(maximum, 4);
+            for (auto format : {chart::ValueFormat::OneDecimal, chart::ValueFormat::Whole,
+                                chart::ValueFormat::Percent})
+                for (const auto& label : chart::valueLabelTexts(format, maximum))
+                    EXPECT_EQ(label.find_first_of("inINaA"), std::string::npos) << label;
         }
     }
 }
