@@ -40,6 +40,8 @@ struct Settings {
     double screenWidth = 0;
     double screenHeight = 0;
     double screenScale = 1;
+    // The largest picture decoded, in pixels (width times height).
+    std::size_t maxImagePixels = 0;
 };
 
 // Main thread only.
