@@ -14,7 +14,9 @@ namespace platform {
 
 // Fetches the images of remote addresses: from memory, then from disk, then through the
 // URL loading layer, with one transfer for fetches of the same address that overlap.
-// What the image views use (UIImageViewWebCache.h). Main thread only.
+// Pictures are decoded on worker threads under the pixel limit; one beyond it is a failed
+// fetch and is kept neither in memory nor on disk. What the image views use
+// (UIImageViewWebCache.h). Main thread only.
 class RemoteImageLoader : public std::enable_shared_from_this<RemoteImageLoader> {
 public:
     // The image, or null when the address gave none (not loadable, failed, not an image).
@@ -33,6 +35,7 @@ public:
 
 private:
     void lookUp(const std::string& url);
+    void download(const std::string& url);
     void fetched(const std::string& url, std::shared_ptr<UIImage> image);
 
     RemoteImageCache cache_;
