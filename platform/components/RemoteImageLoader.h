@@ -19,7 +19,8 @@ namespace platform {
 // (UIImageViewWebCache.h). Main thread only.
 class RemoteImageLoader : public std::enable_shared_from_this<RemoteImageLoader> {
 public:
-    // The image, or null when the address gave none (not loadable, failed, not an image).
+    // The image, or null when the address gave none (not loadable, failed, not an image,
+    // beyond the pixel limit).
     using Completion = std::function<void(std::shared_ptr<UIImage> image)>;
 
     static const std::shared_ptr<RemoteImageLoader>& sharedLoader();
