@@ -2,13 +2,16 @@
 #include "config/Settings.h"
 #include "platform/graphics/UIImage.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::size_t limit = config::buildSettings().maxImagePixels;
+    // Smaller than the app's limit so that each input decodes in well under a second.
+    const std::size_t limit =
+        std::min<std::size_t>(config::buildSettings().maxImagePixels, 1 << 20);
     const auto image = platform::UIImage::imageWithData(
         std::string_view(reinterpret_cast<const char*>(data), size), limit);
     if (image) {
