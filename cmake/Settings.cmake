@@ -30,6 +30,7 @@ set(TOVIRA_SCREEN_WIDTH "375" CACHE STRING "Screen width of the simulated device
 set(TOVIRA_SCREEN_HEIGHT "667" CACHE STRING "Screen height of the simulated device, in points")
 set(TOVIRA_SCREEN_SCALE "2" CACHE STRING "Pixels per point of the simulated device")
 set(TOVIRA_MAX_JSON_DEPTH "256" CACHE STRING "Deepest nesting of lists and objects read from an answer or a file")
+set(TOVIRA_MAX_IMAGE_PIXELS "16777216" CACHE STRING "Largest picture decoded (width times height); a larger one counts as no picture")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
   ${CMAKE_BINARY_DIR}/generated/config/BuildSettings.h @ONLY)

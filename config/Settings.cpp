@@ -46,6 +46,7 @@ const Settings& buildSettings() {
         .screenHeight = TOVIRA_SCREEN_HEIGHT,
         .screenScale = TOVIRA_SCREEN_SCALE,
         .maxJsonDepth = TOVIRA_MAX_JSON_DEPTH,
+        .maxImagePixels = TOVIRA_MAX_IMAGE_PIXELS,
     };
     return built;
 }

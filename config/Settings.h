@@ -42,6 +42,8 @@ struct Settings {
     double screenScale = 1;
     // Deepest nesting of lists and objects that any JSON reader of the app accepts.
     std::size_t maxJsonDepth = 0;
+    // The largest picture decoded, in pixels (width times height).
+    std::size_t maxImagePixels = 0;
 };
 
 // Main thread only.

@@ -39,17 +39,27 @@ std::shared_ptr<UIImage> RemoteImageCache::imageFromMemoryCache(const std::strin
 }
 
 std::shared_ptr<UIImage> RemoteImageCache::imageFromDiskCache(const std::string& url) {
-    const std::filesystem::path path = diskCachePath(url);
-    const std::optional<std::string> bytes = readWholeFile(path);
-    if (!bytes)
+    std::shared_ptr<UIImage> image = imageFromDiskFile(
+        diskCachePath(url), config::settings().maxImagePixels, config::settings().maxBodyBytes);
+    if (image)
+        storeImageInMemory(url, image);
+    return image;
+}
+
+std::shared_ptr<UIImage> RemoteImageCache::imageFromDiskFile(const std::filesystem::path& file,
+                                                             std::size_t maxPixels,
+                                                             std::size_t maxBytes) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error)
         return nullptr;
-    std::shared_ptr<UIImage> image = UIImage::imageWithData(*bytes);
-    if (!image) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        return nullptr;
-    }
-    storeImageInMemory(url, image);
+    // Nothing longer than an accepted answer was ever stored here.
+    std::shared_ptr<UIImage> image;
+    if (size <= maxBytes)
+        if (const std::optional<std::string> bytes = readWholeFile(file))
+            image = UIImage::imageWithData(*bytes, maxPixels);
+    if (!image)
+        std::filesystem::remove(file, error);
     return image;
 }
 

@@ -21,8 +21,14 @@ public:
     // Null when the address is not in memory; a hit counts as a use.
     std::shared_ptr<UIImage> imageFromMemoryCache(const std::string& url);
     // Decodes the stored bytes and keeps the image in memory; null when nothing usable
-    // is stored (a file that no longer decodes is removed).
+    // is stored (a file that no longer decodes, or holds a picture beyond the pixel limit,
+    // is removed).
     std::shared_ptr<UIImage> imageFromDiskCache(const std::string& url);
+    // The decoding part of imageFromDiskCache, with the limits given: the picture in
+    // `file`, or null, in which case a file that is there is removed, undecoded when it is
+    // longer than `maxBytes` or declares more than `maxPixels`. Any thread.
+    static std::shared_ptr<UIImage> imageFromDiskFile(const std::filesystem::path& file,
+                                                      std::size_t maxPixels, std::size_t maxBytes);
     // An image larger than the whole bound is not kept.
     void storeImageInMemory(const std::string& url, std::shared_ptr<UIImage> image);
     // Written atomically with mode 0600; false when it could not be written.

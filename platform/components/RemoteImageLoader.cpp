@@ -1,5 +1,7 @@
 #include "platform/components/RemoteImageLoader.h"
 
+#include "config/Settings.h"
+#include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/RunLoop.h"
@@ -65,18 +67,32 @@ void RemoteImageLoader::loadImageWithURL(const std::string& url, Completion comp
     waiting.push_back(std::move(completion));
     if (waiting.size() > 1)
         return; // joins the fetch under way
-    // The disk is read on a later turn of the loop, so that the caller returns at once.
-    RunLoop::main().post([weak = weak_from_this(), url] {
-        if (auto self = weak.lock())
-            self->lookUp(url);
-    });
+    lookUp(url);
 }
 
 void RemoteImageLoader::lookUp(const std::string& url) {
-    if (auto image = cache_.imageFromDiskCache(url)) {
-        fetched(url, std::move(image));
-        return;
-    }
+    // The disk is read and decoded on a worker: no picture stalls a frame.
+    const std::filesystem::path file = RemoteImageCache::diskCachePath(url);
+    const std::size_t maxPixels = config::settings().maxImagePixels;
+    const std::size_t maxBytes = config::settings().maxBodyBytes;
+    BackgroundQueue::shared().async<std::shared_ptr<UIImage>>(
+        [file, maxPixels, maxBytes] {
+            return RemoteImageCache::imageFromDiskFile(file, maxPixels, maxBytes);
+        },
+        [weak = weak_from_this(), url](std::shared_ptr<UIImage> image) {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            if (image) {
+                self->cache_.storeImageInMemory(url, image);
+                self->fetched(url, std::move(image));
+                return;
+            }
+            self->download(url);
+        });
+}
+
+void RemoteImageLoader::download(const std::string& url) {
     NSURLSession::sharedSession().dataTaskWithRequest(
         NSURLRequest::requestWithURL(url),
         [weak = weak_from_this(), url](std::optional<std::string> data,
@@ -93,19 +109,31 @@ void RemoteImageLoader::lookUp(const std::string& url) {
                 self->fetched(url, nullptr);
                 return;
             }
-            std::shared_ptr<UIImage> image = UIImage::imageWithData(*data);
-            if (!image) {
-                NSLog("image " + url + " not loaded: the body is not an image");
-                self->fetched(url, nullptr);
-                return;
-            }
-            self->cache_.storeImageInMemory(url, image);
-            // Written after the image has been handed out, on a later turn of the loop.
-            RunLoop::main().post([url, bytes = std::move(*data)] {
-                if (!RemoteImageCache::storeDataOnDisk(url, bytes))
-                    NSLog("image " + url + " not kept on disk");
-            });
-            self->fetched(url, std::move(image));
+            auto bytes = std::make_shared<const std::string>(std::move(*data));
+            const std::size_t maxPixels = config::settings().maxImagePixels;
+            BackgroundQueue::shared().async<std::shared_ptr<UIImage>>(
+                [bytes, maxPixels] { return UIImage::imageWithData(*bytes, maxPixels); },
+                [weak, url, bytes](std::shared_ptr<UIImage> image) {
+                    const auto loader = weak.lock();
+                    if (!loader)
+                        return;
+                    if (!image) {
+                        NSLog(
+                            "image " + url +
+                            " not loaded: the body is not an image, or one beyond the pixel limit");
+                        loader->fetched(url, nullptr);
+                        return;
+                    }
+                    loader->cache_.storeImageInMemory(url, image);
+                    loader->fetched(url, std::move(image));
+                    // Only bytes that decoded under the limit are kept; written on a worker.
+                    BackgroundQueue::shared().async<bool>(
+                        [url, bytes] { return RemoteImageCache::storeDataOnDisk(url, *bytes); },
+                        [url](bool stored) {
+                            if (!stored)
+                                NSLog("image " + url + " not kept on disk");
+                        });
+                });
         });
 }
 

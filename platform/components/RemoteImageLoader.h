@@ -14,10 +14,13 @@ namespace platform {
 
 // Fetches the images of remote addresses: from memory, then from disk, then through the
 // URL loading layer, with one transfer for fetches of the same address that overlap.
-// What the image views use (UIImageViewWebCache.h). Main thread only.
+// Pictures are decoded on worker threads under the pixel limit; one beyond it is a failed
+// fetch and is kept neither in memory nor on disk. What the image views use
+// (UIImageViewWebCache.h). Main thread only.
 class RemoteImageLoader : public std::enable_shared_from_this<RemoteImageLoader> {
 public:
-    // The image, or null when the address gave none (not loadable, failed, not an image).
+    // The image, or null when the address gave none (not loadable, failed, not an image,
+    // beyond the pixel limit).
     using Completion = std::function<void(std::shared_ptr<UIImage> image)>;
 
     static const std::shared_ptr<RemoteImageLoader>& sharedLoader();
@@ -33,6 +36,7 @@ public:
 
 private:
     void lookUp(const std::string& url);
+    void download(const std::string& url);
     void fetched(const std::string& url, std::shared_ptr<UIImage> image);
 
     RemoteImageCache cache_;

@@ -13,7 +13,8 @@ namespace platform {
 // An image already in memory is set before the call returns. A later call for the same
 // view replaces this one, so only the last address asked for ever shows. An address that
 // is not loadable (RemoteImageLoader::isLoadableURL), a failed fetch or a body that is not
-// an image set nothing. A null view, or one not owned by a std::shared_ptr, is ignored.
+// an image, or is one beyond the pixel limit, set nothing. A null view, or one not owned by a
+// std::shared_ptr, is ignored.
 void setImageWithURL(UIImageView* imageView, std::string_view url);
 
 } // namespace platform

@@ -2,7 +2,9 @@
 
 #include "platform/graphics/CGSize.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,9 +22,22 @@ public:
     // resource gives null and is logged once.
     static std::shared_ptr<UIImage> imageNamed(const std::string& name);
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
-    // Null when the bytes are not a picture that can be decoded.
+    // Null when the bytes are not a picture that can be decoded, or when their header
+    // declares more than config::settings().maxImagePixels pixels or a side longer than
+    // kMaxPixelSide: such a picture is refused before anything is decoded. Main thread.
     static std::shared_ptr<UIImage> imageWithData(std::string_view bytes);
     static std::shared_ptr<UIImage> imageWithData(const std::vector<std::uint8_t>& bytes);
+    // The same under a limit given by the caller. Any thread.
+    static std::shared_ptr<UIImage> imageWithData(std::string_view bytes, std::size_t maxPixels);
+
+    // Main thread. Decodes `bytes` on a worker thread (BackgroundQueue) under the pixel
+    // limit of the moment; `done` gets the image, or null, on the main thread through the
+    // run loop, never before this returns.
+    using DecodeCompletion = std::function<void(std::shared_ptr<UIImage> image)>;
+    static void imageWithDataInBackground(std::string bytes, DecodeCompletion done);
+
+    // Cairo draws no image surface with a longer side.
+    static constexpr int kMaxPixelSide = 32767;
 
     // The app's resource folder; the repository's resources/ unless changed.
     static const std::string& resourceDirectory();

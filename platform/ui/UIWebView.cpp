@@ -75,19 +75,24 @@ void UIWebView::requestImage(const std::string& url) {
         [weak, generation = generation_, url](std::optional<std::string> data,
                                               std::optional<NSHTTPURLResponse>,
                                               std::optional<NSError>) {
-            if (auto self = std::static_pointer_cast<UIWebView>(weak.lock()))
-                self->imageArrived(generation, url, std::move(data));
+            // Decoded on a worker under the pixel limit; a refused picture is a broken one.
+            UIImage::imageWithDataInBackground(
+                std::move(data).value_or(std::string()),
+                [weak, generation, url](std::shared_ptr<UIImage> image) {
+                    if (auto self = std::static_pointer_cast<UIWebView>(weak.lock()))
+                        self->imageArrived(generation, url, std::move(image));
+                });
         });
 }
 
 void UIWebView::imageArrived(std::uint64_t generation, const std::string& url,
-                             std::optional<std::string> data) {
+                             std::shared_ptr<UIImage> image) {
     if (generation != generation_)
         return;
     --pendingImages_;
     if (HtmlDocument* document = documentView_->document()) {
         // A body that is no picture leaves the image out, as a broken one would be.
-        document->setImage(url, data ? UIImage::imageWithData(*data) : nullptr);
+        document->setImage(url, std::move(image));
         documentView_->setNeedsDisplay();
         layoutPage();
     }

@@ -45,7 +45,7 @@ private:
                      std::optional<NSHTTPURLResponse> response, std::optional<NSError> error);
     void requestImage(const std::string& url);
     void imageArrived(std::uint64_t generation, const std::string& url,
-                      std::optional<std::string> data);
+                      std::shared_ptr<UIImage> image);
     void layoutPage();
     void finishIfComplete();
 

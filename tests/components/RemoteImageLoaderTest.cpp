@@ -5,6 +5,7 @@
 #include "devservice/DevService.h"
 #include "devservice/Images.h"
 #include "devservice/SampleWorks.h"
+#include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -86,6 +87,8 @@ protected:
         std::filesystem::create_directories(dir_);
         ::setenv("XDG_CACHE_HOME", dir_.c_str(), 1);
         savedBound_ = config::settings().imageCacheBytes;
+        savedPixels_ = config::settings().maxImagePixels;
+        savedBodyBytes_ = config::settings().maxBodyBytes;
         config::settings().imageCacheBytes = 32 << 20;
         cache().clearMemory();
 
@@ -128,11 +131,14 @@ protected:
         openGate();
         RunLoop::main().runUntil(
             [] { return NSURLSession::sharedSession().runningTransfers() == 0; }, 10);
+        BackgroundQueue::shared().waitUntilIdle(); // decodes and disk writes
         RunLoop::main().runPending();
         server_.stop();
         thread_.join();
         cache().clearMemory();
         config::settings().imageCacheBytes = savedBound_;
+        config::settings().maxImagePixels = savedPixels_;
+        config::settings().maxBodyBytes = savedBodyBytes_;
         std::filesystem::remove_all(dir_);
     }
 
@@ -177,6 +183,8 @@ protected:
     std::thread thread_;
     int port_ = 0;
     std::size_t savedBound_ = 0;
+    std::size_t savedPixels_ = 0;
+    std::size_t savedBodyBytes_ = 0;
 
 private:
     void count(const std::string& path) {
@@ -383,6 +391,107 @@ TEST_F(RemoteImageLoaderTest, AnswersThatAreNotImagesSetNothingAndKeepNothing) {
     }
     EXPECT_EQ(cache().memoryCost(), 0u);
     EXPECT_EQ(requests("/page.html") + requests("/missing.png") + requests("/empty"), 3);
+}
+
+TEST_F(RemoteImageLoaderTest, APictureBeyondThePixelLimitIsAFailedFetchKeptNowhere) {
+    config::settings().maxImagePixels = 10 * 10;
+    struct Case {
+        const char* path;
+        bool shown;
+    };
+    for (const Case c : {Case{"/img/11x10.png", false}, Case{"/img/10x10.png", true}}) {
+        SCOPED_TRACE(c.path);
+        const std::string address = url(c.path);
+        auto view = std::make_shared<UIImageView>();
+        setImageWithURL(view.get(), address);
+        bool done = false;
+        std::shared_ptr<UIImage> got;
+        RemoteImageLoader::sharedLoader()->loadImageWithURL(address,
+                                                            [&](std::shared_ptr<UIImage> image) {
+                                                                done = true;
+                                                                got = std::move(image);
+                                                            });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        BackgroundQueue::shared().waitUntilIdle();
+        RunLoop::main().runPending();
+        EXPECT_EQ(got != nullptr, c.shown);
+        EXPECT_EQ(view->image(), got);
+        EXPECT_EQ(cache().imageFromMemoryCache(address) != nullptr, c.shown);
+        EXPECT_EQ(std::filesystem::exists(RemoteImageCache::diskCachePath(address)), c.shown);
+        EXPECT_EQ(requests(c.path), 1);
+    }
+    EXPECT_EQ(cache().memoryCost(), 10u * 10 * 4);
+}
+
+TEST_F(RemoteImageLoaderTest, AStoredFileBeyondTheLimitsIsRemovedUndecodedAndFetchedAgain) {
+    struct Case {
+        const char* name;
+        std::string planted; // each a picture that would decode
+        std::size_t maxPixels;
+        std::size_t maxBodyBytes;
+    };
+    const std::size_t pixels = config::settings().maxImagePixels;
+    const std::vector<Case> cases = {
+        {"more pixels than the limit", png(20, 20), 10 * 10, 1 << 20},
+        {"longer than any answer", png(20, 20) + std::string(8192, '\0'), pixels, 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        config::settings().maxImagePixels = c.maxPixels;
+        config::settings().maxBodyBytes = c.maxBodyBytes;
+        const std::string address = url("/img/5x5.png?case=" + std::to_string(&c - cases.data()));
+        ASSERT_TRUE(RemoteImageCache::storeDataOnDisk(address, c.planted));
+        auto view = std::make_shared<UIImageView>();
+        setImageWithURL(view.get(), address);
+        ASSERT_TRUE(waitFor([&] { return view->image() != nullptr; }));
+        EXPECT_EQ(sizeOf(view->image()), CGSizeMake(5, 5)) << "the fetched picture";
+        const std::filesystem::path file = RemoteImageCache::diskCachePath(address);
+        EXPECT_TRUE(waitFor([&] {
+            std::ifstream in(file, std::ios::binary);
+            return std::string((std::istreambuf_iterator<char>(in)), {}) == png(5, 5);
+        }));
+    }
+    EXPECT_EQ(requests("/img/5x5.png"), 2);
+}
+
+TEST_F(RemoteImageLoaderTest, PicturesAreDecodedByTheWorkersWhileTheMainLoopTurns) {
+    const std::string address = url("/img/6x6.png");
+    ASSERT_TRUE(RemoteImageCache::storeDataOnDisk(address, png(6, 6)));
+    // Every worker waits at the gate; the decode queues behind them.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    const auto release = [gate] {
+        {
+            std::lock_guard lock(gate->mutex);
+            gate->open = true;
+        }
+        gate->changed.notify_all();
+    };
+    for (int i = 0; i < 8; ++i)
+        BackgroundQueue::shared().async([gate] {
+            std::unique_lock lock(gate->mutex);
+            gate->changed.wait(lock, [&] { return gate->open; });
+        });
+
+    bool done = false;
+    std::shared_ptr<UIImage> got;
+    RemoteImageLoader::sharedLoader()->loadImageWithURL(address,
+                                                        [&](std::shared_ptr<UIImage> image) {
+                                                            done = true;
+                                                            got = std::move(image);
+                                                        });
+    for (int turn = 0; turn < 10; ++turn)
+        RunLoop::main().runPending();
+    const bool doneWhileWorkersWereBusy = done;
+    release();
+    EXPECT_FALSE(doneWhileWorkersWereBusy);
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(sizeOf(got), CGSizeMake(6, 6));
+    EXPECT_EQ(allRequests(), 0) << "decoded from the disk";
 }
 
 TEST(RemoteImageLoaderAddressTest, OnlyHttpAndHttpsAddressesWithAHostAreLoadable) {

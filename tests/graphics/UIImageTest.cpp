@@ -1,14 +1,20 @@
 #include "platform/graphics/UIImage.h"
+
+#include "config/Settings.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +120,155 @@ TEST_F(UIImageTest, AMissingNameGivesNoImageAndIsLoggedOnce) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("share_icon9"), std::string::npos);
     EXPECT_NE(lines[1].find("tab__hore_bg"), std::string::npos);
+}
+
+std::string bigEndian(std::uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
+std::string chunk(std::string_view type, std::string_view data) {
+    const std::string body = std::string(type) + std::string(data);
+    const auto crc =
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    return bigEndian(static_cast<std::uint32_t>(data.size())) + body +
+           bigEndian(static_cast<std::uint32_t>(crc));
+}
+
+// A black PNG of 1-bit grey, every row present, followed by `extra` zero bytes in its
+// compressed data: some kilobytes, whatever size it declares. Without an IDAT it is the
+// header alone.
+std::string blackPng(std::uint32_t width, std::uint32_t height, std::size_t extra = 0,
+                     bool withData = true) {
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += chunk("IHDR",
+                 bigEndian(width) + bigEndian(height) + std::string("\x01\x00\x00\x00\x00", 5));
+    if (withData) {
+        z_stream z{};
+        deflateInit(&z, Z_BEST_COMPRESSION);
+        std::string compressed;
+        std::vector<unsigned char> out(1 << 16);
+        const auto feed = [&](std::vector<unsigned char>& in, int flush) {
+            z.next_in = in.data();
+            z.avail_in = static_cast<uInt>(in.size());
+            do {
+                z.next_out = out.data();
+                z.avail_out = static_cast<uInt>(out.size());
+                deflate(&z, flush);
+                compressed.append(reinterpret_cast<const char*>(out.data()),
+                                  out.size() - z.avail_out);
+            } while (z.avail_out == 0);
+        };
+        std::vector<unsigned char> row(1 + (width + 7) / 8); // filter byte and the bits
+        for (std::uint32_t y = 0; y < height; ++y)
+            feed(row, Z_NO_FLUSH);
+        std::vector<unsigned char> zeros(1 << 16);
+        for (std::size_t left = extra; left > 0; left -= std::min(left, zeros.size())) {
+            zeros.resize(std::min(left, zeros.size()));
+            feed(zeros, Z_NO_FLUSH);
+        }
+        std::vector<unsigned char> none;
+        feed(none, Z_FINISH);
+        deflateEnd(&z);
+        png += chunk("IDAT", compressed);
+    }
+    return png + chunk("IEND", "");
+}
+
+// The start of a baseline JPEG up to its frame header: what the measuring reads.
+std::string jpegHeader(std::uint16_t width, std::uint16_t height) {
+    std::string jpeg = "\xFF\xD8\xFF\xC0";
+    jpeg += std::string("\x00\x0B\x08", 3);
+    jpeg += {static_cast<char>(height >> 8), static_cast<char>(height),
+             static_cast<char>(width >> 8), static_cast<char>(width)};
+    jpeg += std::string("\x01\x01\x11\x00\xFF\xD9", 6);
+    return jpeg;
+}
+
+TEST(UIImageLimitTest, PicturesBeyondThePixelLimitAreRefusedFromTheirHeader) {
+    const std::size_t limit = config::buildSettings().maxImagePixels;
+    EXPECT_EQ(limit, 4096u * 4096u);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t limit;
+        std::optional<CGSize> decoded; // none: refused
+    };
+    const std::vector<Case> cases = {
+        // Fully decoded, 30000 x 30000 would take gigabytes.
+        {"a complete 30000 x 30000 PNG", blackPng(30000, 30000), limit, std::nullopt},
+        {"a 60000 x 60000 PNG header", blackPng(60000, 60000, 0, false), limit, std::nullopt},
+        {"a 40000 x 40000 JPEG header", jpegHeader(40000, 40000), limit, std::nullopt},
+        {"one pixel over the limit", blackPng(101, 100), 100 * 100, std::nullopt},
+        {"at the limit", blackPng(100, 100), 100 * 100, CGSizeMake(100, 100)},
+        {"a side longer than drawing takes", blackPng(32768, 1), limit, std::nullopt},
+        {"the longest side drawing takes", blackPng(32767, 1), limit, CGSizeMake(32767, 1)},
+        // The declared size is small, the compressed data is not.
+        {"data inflating far beyond its size", blackPng(16, 16, 64 << 20), limit, std::nullopt},
+        {"a few stray bytes after the rows", blackPng(16, 16, 1000), limit, CGSizeMake(16, 16)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.bytes.size(), 200u << 10) << "small on the wire";
+        const auto image = UIImage::imageWithData(c.bytes, c.limit);
+        ASSERT_EQ(image != nullptr, c.decoded.has_value());
+        if (image) {
+            EXPECT_EQ(image->size(), *c.decoded);
+        }
+    }
+}
+
+TEST_F(UIImageTest, TheLimitIsASettingOfTheMainThreadAndACallerCanGiveItsOwn) {
+    const std::string bytes = bytesOf("icon.png"); // 3 x 2
+    EXPECT_TRUE(UIImage::imageWithData(bytes, 6));
+    EXPECT_FALSE(UIImage::imageWithData(bytes, 5));
+    EXPECT_FALSE(UIImage::imageWithData(bytes, 0));
+
+    const std::size_t saved = config::settings().maxImagePixels;
+    config::settings().maxImagePixels = 5;
+    const auto refused = UIImage::imageWithData(bytes);
+    const auto refusedFile = UIImage::imageWithContentsOfFile((folder_ / "icon.png").string());
+    config::settings().maxImagePixels = 6;
+    const auto decoded = UIImage::imageWithData(bytes);
+    config::settings().maxImagePixels = saved;
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(refusedFile);
+    EXPECT_TRUE(decoded);
+}
+
+TEST_F(UIImageTest, ABackgroundDecodeAnswersOnTheMainThreadThroughTheRunLoop) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t limit;
+        bool decoded;
+    };
+    const std::vector<Case> cases = {
+        {"a picture", bytesOf("icon.png"), 6, true},
+        {"a picture beyond the limit", bytesOf("icon.png"), 5, false},
+        {"no picture", "not a picture", 6, false},
+    };
+    const std::size_t saved = config::settings().maxImagePixels;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        config::settings().maxImagePixels = c.limit;
+        bool done = false;
+        bool onMainThread = false;
+        std::shared_ptr<UIImage> got;
+        UIImage::imageWithDataInBackground(c.bytes, [&](std::shared_ptr<UIImage> image) {
+            done = true;
+            onMainThread = RunLoop::main().isMainThread();
+            got = std::move(image);
+        });
+        config::settings().maxImagePixels = saved; // read when the call was made
+        EXPECT_FALSE(done) << "never before the call returns";
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 10));
+        EXPECT_TRUE(onMainThread);
+        ASSERT_EQ(got != nullptr, c.decoded);
+        if (got) {
+            EXPECT_EQ(got->pixels(), UIImage::imageWithData(c.bytes)->pixels());
+        }
+    }
 }
 
 TEST_F(UIImageTest, TheDefaultFolderIsTheRepositorysResources) {
