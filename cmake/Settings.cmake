@@ -29,6 +29,8 @@ set(TOVIRA_DEVICE_MODEL "iPhone" CACHE STRING "Model text of the simulated devic
 set(TOVIRA_SCREEN_WIDTH "375" CACHE STRING "Screen width of the simulated device, in points")
 set(TOVIRA_SCREEN_HEIGHT "667" CACHE STRING "Screen height of the simulated device, in points")
 set(TOVIRA_SCREEN_SCALE "2" CACHE STRING "Pixels per point of the simulated device")
+set(TOVIRA_MAX_PAGE_BYTES "4194304" CACHE STRING "Largest web page the web view lays out, in bytes")
+set(TOVIRA_MAX_PAGE_DEPTH "256" CACHE STRING "Deepest nesting of elements the web view lays out")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
   ${CMAKE_BINARY_DIR}/generated/config/BuildSettings.h @ONLY)

@@ -45,6 +45,8 @@ const Settings& buildSettings() {
         .screenWidth = TOVIRA_SCREEN_WIDTH,
         .screenHeight = TOVIRA_SCREEN_HEIGHT,
         .screenScale = TOVIRA_SCREEN_SCALE,
+        .maxPageBytes = TOVIRA_MAX_PAGE_BYTES,
+        .maxPageDepth = TOVIRA_MAX_PAGE_DEPTH,
     };
     return built;
 }

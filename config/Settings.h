@@ -40,6 +40,9 @@ struct Settings {
     double screenWidth = 0;
     double screenHeight = 0;
     double screenScale = 1;
+    // Web pages beyond these are refused before layout, as a failed load.
+    std::size_t maxPageBytes = 0;
+    std::size_t maxPageDepth = 0;
 };
 
 // Main thread only.
