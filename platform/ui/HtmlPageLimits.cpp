@@ -28,6 +28,7 @@ enum Trait : unsigned {
     Breakout = 1u << 9,     // its start leaves SVG and MathML content
     Heading = 1u << 10,     // h1 to h6: any heading's end closes the nearest one
     Integration = 1u << 11, // inside SVG or MathML, its content is HTML again
+    Known = 1u << 12,       // a name the parser knows; it tells all other names apart by nothing
 };
 
 const std::unordered_map<std::string_view, unsigned>& traits() {
@@ -143,19 +144,18 @@ const std::unordered_map<std::string_view, unsigned>& traits() {
         add({"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong",
              "tt", "u"},
             Formatting);
-        add({"address", "article", "aside", "blockquote", "center",     "details", "dialog",
-             "dir",     "div",     "dl",    "fieldset",   "figcaption", "figure",  "footer",
-             "header",  "hgroup",  "main",  "menu",       "nav",        "ol",      "p",
-             "section", "summary", "ul",    "h1",         "h2",         "h3",      "h4",
-             "h5",      "h6",      "pre",   "listing",    "form",       "hr",      "xmp",
-             "li",      "dd",      "dt",    "plaintext"},
+        add({"address", "article", "aside",    "blockquote", "center", "details", "dir",
+             "div",     "dl",      "fieldset", "figcaption", "figure", "footer",  "header",
+             "hgroup",  "main",    "menu",     "nav",        "ol",     "p",       "section",
+             "summary", "ul",      "h1",       "h2",         "h3",     "h4",      "h5",
+             "h6",      "pre",     "listing",  "form",       "hr",     "xmp",     "li",
+             "dd",      "dt",      "plaintext"},
             ClosesP);
-        add({"address",    "article", "aside",  "blockquote", "button", "center",
-             "details",    "dialog",  "dir",    "div",        "dl",     "fieldset",
-             "figcaption", "figure",  "footer", "header",     "hgroup", "listing",
-             "main",       "menu",    "nav",    "ol",         "pre",    "section",
-             "summary",    "ul",      "li",     "dd",         "dt",     "p",
-             "h1",         "h2",      "h3",     "h4",         "h5",     "h6"},
+        add({"address", "article", "aside",   "blockquote", "button",     "center", "details",
+             "dir",     "div",     "dl",      "fieldset",   "figcaption", "figure", "footer",
+             "header",  "hgroup",  "listing", "main",       "menu",       "nav",    "ol",
+             "pre",     "section", "summary", "ul",         "li",         "dd",     "dt",
+             "p",       "h1",      "h2",      "h3",         "h4",         "h5",     "h6"},
             BlockEnd);
         add({"table", "tbody", "thead", "tfoot", "tr", "td", "th", "caption"}, TablePart);
         add({"b",      "big",  "blockquote", "body",  "br",   "center", "code",    "dd",   "div",
@@ -166,6 +166,82 @@ const std::unordered_map<std::string_view, unsigned>& traits() {
             Breakout);
         add({"h1", "h2", "h3", "h4", "h5", "h6"}, Heading);
         add({"foreignobject", "desc", "title", "mi", "mo", "mn", "ms", "mtext"}, Integration);
+        add({"html",       "head",
+             "title",      "base",
+             "link",       "meta",
+             "style",      "script",
+             "noscript",   "template",
+             "body",       "article",
+             "section",    "nav",
+             "aside",      "h1",
+             "h2",         "h3",
+             "h4",         "h5",
+             "h6",         "hgroup",
+             "header",     "footer",
+             "address",    "p",
+             "hr",         "pre",
+             "blockquote", "ol",
+             "ul",         "li",
+             "dl",         "dt",
+             "dd",         "figure",
+             "figcaption", "main",
+             "div",        "a",
+             "em",         "strong",
+             "small",      "s",
+             "cite",       "q",
+             "dfn",        "abbr",
+             "data",       "time",
+             "code",       "var",
+             "samp",       "kbd",
+             "sub",        "sup",
+             "i",          "b",
+             "u",          "mark",
+             "ruby",       "rt",
+             "rp",         "bdi",
+             "bdo",        "span",
+             "br",         "wbr",
+             "ins",        "del",
+             "image",      "img",
+             "iframe",     "embed",
+             "object",     "param",
+             "video",      "audio",
+             "source",     "track",
+             "canvas",     "map",
+             "area",       "math",
+             "mi",         "mo",
+             "mn",         "ms",
+             "mtext",      "mglyph",
+             "malignmark", "annotation-xml",
+             "svg",        "foreignobject",
+             "desc",       "table",
+             "caption",    "colgroup",
+             "col",        "tbody",
+             "thead",      "tfoot",
+             "tr",         "td",
+             "th",         "form",
+             "fieldset",   "legend",
+             "label",      "input",
+             "button",     "select",
+             "datalist",   "optgroup",
+             "option",     "textarea",
+             "keygen",     "output",
+             "progress",   "meter",
+             "details",    "summary",
+             "menu",       "menuitem",
+             "applet",     "acronym",
+             "bgsound",    "dir",
+             "frame",      "frameset",
+             "noframes",   "isindex",
+             "listing",    "xmp",
+             "nextid",     "noembed",
+             "plaintext",  "rb",
+             "strike",     "basefont",
+             "big",        "blink",
+             "center",     "font",
+             "marquee",    "multicol",
+             "nobr",       "spacer",
+             "tt",         "rtc"},
+            Known);
         return t;
     }();
     return table;
@@ -281,6 +357,8 @@ public:
         } else if (sameName(tag.name, "col") && !topIs("colgroup")) {
             push({"colgroup", traitsOf("colgroup"), Namespace::Html, mayBeDropped("colgroup")});
         }
+        if (sameName(tag.name, "isindex"))
+            touch(stack_.size() + 3); // the parser makes it a form with a label and a field
         if (t & Void) {
             touch(stack_.size() + 1);
             return false;
@@ -324,8 +402,14 @@ public:
                 sameName(stack_.back().name, name))
                 pop();
         } else {
-            popThrough([&](const Open& o) { return sameName(o.name, name); },
-                       [](const Open& o) { return (o.traits & Special) != 0; });
+            // The parser takes an end tag of a name it does not know for the nearest element
+            // of any name it does not know.
+            const bool known = (t & Known) != 0;
+            popThrough(
+                [&](const Open& o) {
+                    return known ? sameName(o.name, name) : (o.traits & Known) == 0;
+                },
+                [](const Open& o) { return (o.traits & Special) != 0; });
         }
     }
 

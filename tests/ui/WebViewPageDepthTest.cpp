@@ -48,6 +48,7 @@ TEST(WebViewPageDepthTest, TheBoundIsNeverBelowTheBuiltDepth) {
         {"a slash does not close an HTML element", "<div/>", true},
         {"a slash closes an SVG element", "<svg><path d='M0 0'/></svg>", false},
         {"end tags of other elements", "<span><div></span>", true},
+        {"an unknown end tag closes the nearest unknown element", "<x><y></x>", true},
         {"formatting reopened after a block's end", "<div><b id=x></div>x", true},
         {"a heading's end closes the nearest heading", "<h1><span><h2></h1>", true},
         {"a form's end leaves what is above it", "<form><span></form>", true},
@@ -87,7 +88,7 @@ TEST(WebViewPageDepthTest, TheBoundIsNeverBelowTheBuiltDepth) {
 
 // Each table in a table's cell multiplies the engine's layout time.
 TEST(WebViewPageDepthTest, TablesNestedBeyondEightAreRefused) {
-    for (const std::string& cell : {"<td>", "<tr><td>", "<tbody><tr><td><div>"}) {
+    for (const std::string cell : {"<td>", "<tr><td>", "<tbody><tr><td><div>"}) {
         SCOPED_TRACE(cell);
         EXPECT_EQ(checkHtmlPage(repeat("<table>" + cell, 8) + "x"), HtmlPageVerdict::Accepted);
         EXPECT_EQ(checkHtmlPage(repeat("<table>" + cell, 9) + "x"), HtmlPageVerdict::TooDeep);
