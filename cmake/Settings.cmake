@@ -31,6 +31,8 @@ set(TOVIRA_SCREEN_HEIGHT "667" CACHE STRING "Screen height of the simulated devi
 set(TOVIRA_SCREEN_SCALE "2" CACHE STRING "Pixels per point of the simulated device")
 set(TOVIRA_MAX_JSON_DEPTH "256" CACHE STRING "Deepest nesting of lists and objects read from an answer or a file")
 set(TOVIRA_MAX_IMAGE_PIXELS "16777216" CACHE STRING "Largest picture decoded (width times height); a larger one counts as no picture")
+set(TOVIRA_MAX_PAGE_BYTES "4194304" CACHE STRING "Largest web page the web view lays out, in bytes")
+set(TOVIRA_MAX_PAGE_DEPTH "256" CACHE STRING "Deepest nesting of elements the web view lays out")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
   ${CMAKE_BINARY_DIR}/generated/config/BuildSettings.h @ONLY)

@@ -47,6 +47,8 @@ const Settings& buildSettings() {
         .screenScale = TOVIRA_SCREEN_SCALE,
         .maxJsonDepth = TOVIRA_MAX_JSON_DEPTH,
         .maxImagePixels = TOVIRA_MAX_IMAGE_PIXELS,
+        .maxPageBytes = TOVIRA_MAX_PAGE_BYTES,
+        .maxPageDepth = TOVIRA_MAX_PAGE_DEPTH,
     };
     return built;
 }

@@ -44,6 +44,9 @@ struct Settings {
     std::size_t maxJsonDepth = 0;
     // The largest picture decoded, in pixels (width times height).
     std::size_t maxImagePixels = 0;
+    // Web pages beyond these are refused before layout, as a failed load.
+    std::size_t maxPageBytes = 0;
+    std::size_t maxPageDepth = 0;
 };
 
 // Main thread only.

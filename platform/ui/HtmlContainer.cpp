@@ -213,8 +213,10 @@ const HtmlContainer::Font* HtmlContainer::font(litehtml::uint_ptr handle) const 
 litehtml::uint_ptr HtmlContainer::create_font(const char*, int size, int weight,
                                               litehtml::font_style, unsigned int decoration,
                                               litehtml::font_metrics* fm) {
-    // Every text is set in the system family; italics are drawn upright.
-    const double points = std::max(1, size);
+    // Every text is set in the system family; italics are drawn upright. A glyph taller
+    // than 512 px is larger than the whole screen's width and cannot be read, while the
+    // text engine slows down and runs out of memory on sizes far beyond that.
+    const double points = std::clamp(size, 1, kMaxFontSize);
     const UIFont uiFont =
         weight >= 600 ? UIFont::boldSystemFontOfSize(points) : UIFont::systemFontOfSize(points);
     static std::map<std::pair<double, bool>, litehtml::font_metrics> measured;

@@ -24,6 +24,9 @@ public:
     // Told of each image address the page needs (http and https only), once.
     using ImageRequest = std::function<void(const std::string& url)>;
 
+    // Font sizes of the page's styles are clamped to [1, kMaxFontSize] pixels.
+    static constexpr int kMaxFontSize = 512;
+
     HtmlContainer(std::string baseUrl, CGSize viewport, ImageRequest requestImage);
     ~HtmlContainer();
     HtmlContainer(const HtmlContainer&) = delete;

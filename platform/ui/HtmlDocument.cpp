@@ -1,10 +1,14 @@
 #include "platform/ui/HtmlDocument.h"
 
 #include "platform/ui/HtmlContainer.h"
+#include "platform/ui/HtmlPageLimits.h"
 #include "platform/ui/HtmlUserAgentStyle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -42,6 +46,9 @@ struct HtmlDocument::Impl {
 HtmlDocument::HtmlDocument(std::string_view html, const std::string& baseUrl, CGSize viewport,
                            ImageRequest requestImage)
     : impl_(std::make_unique<Impl>(baseUrl, viewport, std::move(requestImage))) {
+    // A page beyond the limits stays empty: the engine would not survive it.
+    if (checkHtmlPage(html) != HtmlPageVerdict::Accepted)
+        return;
     const std::string text(html);
     impl_->document =
         litehtml::document::createFromUTF8(text.c_str(), &impl_->container, &engineContext());
@@ -72,6 +79,23 @@ void HtmlDocument::setImage(const std::string& url, std::shared_ptr<UIImage> ima
     const bool arrived = image != nullptr;
     if (impl_->container.setImage(url, std::move(image)) && arrived)
         impl_->layout();
+}
+
+std::size_t HtmlDocument::elementDepth() const {
+    if (!impl_->document || !impl_->document->root())
+        return 0;
+    std::size_t deepest = 0;
+    std::vector<std::pair<litehtml::element::ptr, std::size_t>> pending{
+        {impl_->document->root(), 1}};
+    while (!pending.empty()) {
+        auto [element, depth] = std::move(pending.back());
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        const int children = static_cast<int>(element->get_children_count());
+        for (int i = 0; i < children; ++i)
+            pending.emplace_back(element->get_child(i), depth + 1);
+    }
+    return deepest;
 }
 
 void HtmlDocument::draw(CGContext& context, const CGRect& clip) {

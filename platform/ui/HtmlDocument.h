@@ -4,6 +4,7 @@
 #include "platform/graphics/CGRect.h"
 #include "platform/graphics/UIImage.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ public:
     // once, while the page is read or laid out.
     using ImageRequest = std::function<void(const std::string& url)>;
 
+    // A page beyond the limits of checkHtmlPage is not read at all and stays empty.
     HtmlDocument(std::string_view html, const std::string& baseUrl, CGSize viewport,
                  ImageRequest requestImage);
     ~HtmlDocument();
@@ -36,6 +38,10 @@ public:
     // The image of an address that was asked for (null: it could not be had); the page
     // is laid out again around it.
     void setImage(const std::string& url, std::shared_ptr<UIImage> image);
+
+    // The depth of the page's element tree as the engine built it (0 for an empty page),
+    // so that the bound checked before reading can be held against it.
+    std::size_t elementDepth() const;
 
     // Draws the part of the page inside `clip` (page coordinates, the page's top left at
     // the context's origin).

@@ -3,9 +3,31 @@
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/HtmlDocument.h"
+#include "platform/ui/HtmlPageLimits.h"
 #include "platform/ui/UIWebViewDocumentView.h"
 
 namespace platform {
+
+namespace {
+
+constexpr long NSURLErrorCannotParseResponse = -1017;
+
+// A page that the layout engine would choke on fails as a page that did not come.
+std::optional<NSError> refusal(const std::string& page) {
+    switch (checkHtmlPage(page)) {
+    case HtmlPageVerdict::Accepted:
+        return std::nullopt;
+    case HtmlPageVerdict::TooLarge:
+        return NSError{NSURLErrorDomain, NSURLErrorDataLengthExceedsMaximum,
+                       "the page is larger than a page may be"};
+    case HtmlPageVerdict::TooDeep:
+        return NSError{NSURLErrorDomain, NSURLErrorCannotParseResponse,
+                       "the page nests its elements deeper than a page may"};
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 UIWebView::UIWebView() : UIWebView(CGRectZero) {}
 
@@ -48,6 +70,8 @@ void UIWebView::loadRequest(const NSURLRequest& request) {
 void UIWebView::pageArrived(const std::string& url, std::optional<std::string> data,
                             std::optional<NSHTTPURLResponse> response,
                             std::optional<NSError> error) {
+    if (!error && data)
+        error = refusal(*data);
     if (error || !data) {
         loading_ = false;
         if (auto delegate = this->delegate())

@@ -34,7 +34,8 @@ public:
     // is told webViewDidStartLoad, then webViewDidFinishLoad once the page has arrived
     // (whatever its HTTP status) together with the images it asked for, or
     // didFailLoadWithError when no page came; an address that is not http or https fails
-    // with NSURLErrorUnsupportedURL, and nothing is fetched for it.
+    // with NSURLErrorUnsupportedURL, and nothing is fetched for it. A page too large or
+    // nested too deep to lay out (checkHtmlPage) fails as one that did not come.
     void loadRequest(const NSURLRequest& request);
     bool isLoading() const { return loading_; }
 

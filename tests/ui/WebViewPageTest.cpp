@@ -255,4 +255,23 @@ TEST_F(WebViewPageTest, ListsHaveTheirMarkers) {
     EXPECT_EQ(text("2.").rect.origin.y, text("second").rect.origin.y);
 }
 
+// A glyph beyond 512 px is wider than the screen; beyond that the text engine only
+// slows down and eats memory.
+TEST_F(WebViewPageTest, FontSizesOfThePageAreClampedToWhatAScreenShows) {
+    struct Case {
+        std::string size;
+        double shown;
+    };
+    for (const Case& c : std::vector<Case>{{"15px", 15},
+                                           {"512px", 512},
+                                           {"513px", 512},
+                                           {"30000px", 512},
+                                           {"1000000px", 512},
+                                           {"5em", 80}}) {
+        SCOPED_TRACE(c.size);
+        open("<body style='margin: 0'><p style='font-size: " + c.size + "'>字</p></body>");
+        EXPECT_EQ(text("字").attributes.font.pointSize(), c.shown);
+    }
+}
+
 } // namespace

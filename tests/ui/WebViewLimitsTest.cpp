@@ -1,0 +1,169 @@
+#include "config/Settings.h"
+#include "platform/foundation/NSURLSession.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/RecordingContext.h"
+#include "platform/ui/HtmlPageLimits.h"
+#include "platform/ui/UIWebView.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+class Events : public UIWebViewDelegate {
+public:
+    void webViewDidStartLoad(UIWebView&) override { all.push_back("start"); }
+    void webViewDidFinishLoad(UIWebView&) override { all.push_back("finish"); }
+    void didFailLoadWithError(UIWebView&, const NSError& error) override {
+        all.push_back("fail " + std::to_string(error.code));
+    }
+    std::vector<std::string> all;
+};
+
+std::string repeat(const std::string& piece, std::size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// A web view and a server on loopback that answers "/NAME" with the page the test put
+// under NAME.
+class WebViewLimitsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = config::settings();
+        server_.Get(R"(/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            res.set_content(pages_[req.matches[1]], "text/html; charset=utf-8");
+        });
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        webView_ = std::make_shared<UIWebView>(CGRectMake(0, 0, 375, 667));
+        events_ = std::make_shared<Events>();
+        webView_->setDelegate(events_);
+    }
+    void TearDown() override {
+        RunLoop::main().runUntil(
+            [] { return NSURLSession::sharedSession().runningTransfers() == 0; }, 10);
+        RunLoop::main().runPending();
+        server_.stop();
+        thread_.join();
+        config::settings() = saved_;
+    }
+
+    void serve(const std::string& name, std::string page) {
+        std::lock_guard lock(mutex_);
+        pages_[name] = std::move(page);
+    }
+    // Loads the page and answers how the load ended ("finish", "fail CODE").
+    std::string load(const std::string& name) {
+        events_->all.clear();
+        webView_->loadRequest(
+            NSURLRequest::requestWithURL("http://127.0.0.1:" + std::to_string(port_) + "/" + name));
+        const bool ended =
+            RunLoop::main().runUntil([this] { return events_->all.size() >= 2; }, 30);
+        if (!ended || events_->all[0] != "start")
+            return "no end";
+        return events_->all[1];
+    }
+    std::string shownText() const {
+        RecordingContext context;
+        webView_->layoutIfNeeded();
+        webView_->layer()->renderInContext(context);
+        std::string text;
+        for (const TextOp& op : context.texts())
+            text += op.text;
+        return text;
+    }
+
+    config::Settings saved_;
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::map<std::string, std::string> pages_;
+    std::shared_ptr<UIWebView> webView_;
+    std::shared_ptr<Events> events_;
+};
+
+std::string nested(std::size_t levels) {
+    return repeat("<div>", levels) + "<p>edge</p>" + repeat("</div>", levels);
+}
+
+const std::string kGood = "<html><body><p>good</p></body></html>";
+
+// Pages that would freeze the layout engine and then overflow its stack fail as a load
+// that found no page; the view stays blank and shows the next good page.
+TEST_F(WebViewLimitsTest, APageTooDeepOrTooLargeFailsAndTheNextPageLoads) {
+    struct Case {
+        std::string name;
+        std::string page;
+        std::string ending;
+    };
+    const std::size_t bytes = config::settings().maxPageBytes;
+    const std::vector<Case> cases = {
+        {"nested", repeat("<div>", 50000) + "deep" + repeat("</div>", 50000), "fail -1017"},
+        {"unclosed", "<p>" + repeat("<span><div></span>", 50000), "fail -1017"},
+        {"table", repeat("<table><td>", 20000), "fail -1017"},
+        {"large", "<p>large</p>" + std::string(bytes, ' '), "fail -1103"},
+    };
+    serve("good", kGood);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(c.name, c.page);
+        ASSERT_EQ(load("good"), "finish");
+        ASSERT_EQ(shownText(), "good");
+        EXPECT_EQ(load(c.name), c.ending);
+        EXPECT_FALSE(webView_->isLoading());
+        EXPECT_EQ(shownText(), "") << "blank, as after any failed load";
+        EXPECT_EQ(webView_->scrollView()->contentSize(), CGSizeZero);
+        EXPECT_EQ(load("good"), "finish");
+        EXPECT_EQ(shownText(), "good");
+    }
+}
+
+// The limits are settings; a page at a limit is shown, one step beyond it is refused.
+TEST_F(WebViewLimitsTest, APageAtTheLimitsIsShown) {
+    config::settings().maxPageBytes = 2000;
+    const std::string head = "<html><body>";
+    const std::string foot = "<p>edge</p></body></html>";
+    struct Case {
+        std::size_t bytes;
+        std::string ending;
+    };
+    for (const Case& c : {Case{2000, "finish"}, Case{2001, "fail -1103"}}) {
+        SCOPED_TRACE(c.bytes);
+        serve("sized", head + std::string(c.bytes - head.size() - foot.size(), ' ') + foot);
+        EXPECT_EQ(load("sized"), c.ending);
+        EXPECT_EQ(shownText(), c.ending == "finish" ? "edge" : "");
+    }
+
+    // The default depth is laid out and drawn without harm, one level more is refused.
+    config::settings() = saved_;
+    const std::size_t limit = config::settings().maxPageDepth;
+    std::size_t levels = 0;
+    while (htmlDepthBound(nested(levels + 1), std::numeric_limits<std::size_t>::max()) <= limit)
+        ++levels;
+    serve("deepest", nested(levels));
+    EXPECT_EQ(load("deepest"), "finish");
+    EXPECT_EQ(shownText(), "edge");
+    serve("deeper", nested(levels + 1));
+    EXPECT_EQ(load("deeper"), "fail -1017");
+}
+
+} // namespace
