@@ -216,4 +216,41 @@ TEST_F(MySceneControllerTest, RendersThePlaceholderCards) {
     EXPECT_TRUE(render((folder / "works-screen-reload.png").string()));
 }
 
+TEST_F(MySceneControllerTest, TheBannerDoesNotStepWhileAFingerDragsAScrollViewAndResumesAfter) {
+    signIn();
+    showWorksScreen();
+    waitForList();
+    const auto banner = scene_->scrollView();
+    const auto works = grid()->collectionView();
+    struct Case {
+        const char* what;
+        UIScrollView* dragged;
+        CGPoint from;
+    };
+    const Case cases[] = {
+        {"the banner itself", banner.get(), CGPointMake(300, 115)},
+        {"the works grid", works.get(), CGPointMake(300, 400)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        advance(1); // at rest between two steps
+        const double page = std::round(bannerPage());
+        const long count = scene_->count();
+        window().sendTouch(UITouchPhaseBegan, c.from);
+        window().sendTouch(UITouchPhaseMoved, CGPointMake(c.from.x - 100, c.from.y));
+        ASSERT_TRUE(c.dragged->isDragging());
+        const CGPoint held = banner->contentOffset();
+        advance(5); // two steps and a half
+        EXPECT_EQ(banner->contentOffset(), held) << "nothing but the finger moves the banner";
+        EXPECT_EQ(scene_->count(), count);
+
+        window().sendTouch(UITouchPhaseEnded, CGPointMake(c.from.x - 100, c.from.y));
+        advance(0.4);
+        const double next = page == 3 ? 1 : page + 1;
+        EXPECT_EQ(bannerPage(), next) << "one late step once the finger lifts";
+        advance(2);
+        EXPECT_EQ(bannerPage(), next == 3 ? 1 : next + 1) << "then steps at the old cadence";
+    }
+}
+
 } // namespace
