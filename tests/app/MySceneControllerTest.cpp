@@ -4,6 +4,7 @@
 #include "app/XHPersonInfoViewController.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIImageView.h"
+#include "platform/ui/UIScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,37 @@ TEST_F(MySceneControllerTest, TheBannerDoesNotStepWhileAFingerDragsAScrollViewAn
         advance(2);
         EXPECT_EQ(bannerPage(), next == 3 ? 1 : next + 1) << "then steps at the old cadence";
     }
+}
+
+TEST_F(MySceneControllerTest, TheMouseWheelLeavesTheBannerOnWholePagesWhateverItsStepIsDoing) {
+    showWorksScreen();
+    const auto banner = scene_->scrollView();
+    // As the desktop window delivers a wheel: to the first scroll view under the pointer
+    // that scrolls sideways.
+    const auto wheel = [&](int notches) {
+        for (auto view = window().hitTest(CGPointMake(187, 115)); view; view = view->superview()) {
+            auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view);
+            if (scrollView && scrollView->scrollHorizontallyByWheel(notches))
+                return scrollView;
+        }
+        return std::shared_ptr<UIScrollView>();
+    };
+    // Seconds after the last wheel (the banner steps at 2, 4, 6, ...), and notches.
+    const std::pair<double, int> turns[] = {
+        {1, 1},    {1.1, -1}, {0.1, 1}, {0.05, 1},  {1.8, 2},  {0.1, -1}, {0.01, 1}, {1.88, -3},
+        {0.15, 1}, {2.2, 1},  {0.3, 1}, {0.02, -1}, {1.45, 1}, {0.1, 1},  {0.1, 1},  {0.1, 1}};
+    for (const auto& [wait, notches] : turns) {
+        for (int frame = 0; frame < std::lround(wait * 100); ++frame) {
+            advance(0.01);
+            if (!banner->isAnimating()) {
+                EXPECT_EQ(bannerPage(), std::round(bannerPage())) << "at rest between pages";
+            }
+        }
+        EXPECT_EQ(wheel(notches), banner);
+    }
+    advance(1);
+    EXPECT_FALSE(banner->isAnimating());
+    EXPECT_EQ(bannerPage(), std::round(bannerPage()));
 }
 
 } // namespace
