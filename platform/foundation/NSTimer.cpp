@@ -4,14 +4,15 @@
 
 namespace platform {
 
-NSTimer::NSTimer(double interval, bool repeats, Action action)
-    : interval_(std::max(0.0001, interval)), repeats_(repeats), action_(std::move(action)) {}
+NSTimer::NSTimer(double interval, bool repeats, Action action, RunLoopMode modes)
+    : interval_(std::max(0.0001, interval)), repeats_(repeats), modes_(modes),
+      action_(std::move(action)) {}
 
 NSTimer::~NSTimer() = default;
 
 std::shared_ptr<NSTimer> NSTimer::scheduledTimerWithTimeInterval(double interval, bool repeats,
-                                                                 Action action) {
-    auto timer = std::make_shared<NSTimer>(interval, repeats, std::move(action));
+                                                                 Action action, RunLoopMode modes) {
+    auto timer = std::make_shared<NSTimer>(interval, repeats, std::move(action), modes);
     timer->arm(RunLoop::main().now() + timer->interval_);
     return timer;
 }
@@ -19,12 +20,13 @@ std::shared_ptr<NSTimer> NSTimer::scheduledTimerWithTimeInterval(double interval
 void NSTimer::arm(double fireTime) {
     // The pending task owns the timer: that is what keeps a scheduled timer alive.
     auto self = shared_from_this();
-    pending_ = RunLoop::main().schedule(fireTime, [self, fireTime] {
+    auto fire = [self, fireTime] {
         self->pending_ = 0;
         if (!self->valid_)
             return;
         if (self->repeats_) {
-            // Keep the cadence of the schedule rather than drifting by late runs.
+            // Keep the cadence of the schedule rather than drifting by late runs; fires
+            // missed while the loop ran in another mode are skipped, not caught up.
             double next = fireTime + self->interval_;
             const double now = RunLoop::main().now();
             while (next <= now)
@@ -37,7 +39,8 @@ void NSTimer::arm(double fireTime) {
             self->action_(*self);
         if (!self->valid_)
             self->action_ = nullptr;
-    });
+    };
+    pending_ = RunLoop::main().schedule(fireTime, std::move(fire), modes_);
 }
 
 void NSTimer::invalidate() {

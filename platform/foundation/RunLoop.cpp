@@ -25,9 +25,9 @@ void RunLoop::post(Task task) {
         wake();
 }
 
-RunLoop::TimerId RunLoop::schedule(double fireTime, Task task) {
+RunLoop::TimerId RunLoop::schedule(double fireTime, Task task, RunLoopMode modes) {
     TimerId id = nextTimer_++;
-    timers_.emplace(std::make_pair(fireTime, id), std::move(task));
+    timers_.emplace(std::make_pair(fireTime, id), Timer{std::move(task), modes});
     timerTimes_.emplace(id, fireTime);
     return id;
 }
@@ -40,20 +40,28 @@ void RunLoop::cancel(TimerId id) {
     timerTimes_.erase(it);
 }
 
+void RunLoop::setCurrentMode(RunLoopMode mode) {
+    mode_ = mode == UITrackingRunLoopMode ? UITrackingRunLoopMode : NSDefaultRunLoopMode;
+}
+
+void RunLoop::dropTimers() {
+    timers_.clear();
+    timerTimes_.clear();
+    mode_ = NSDefaultRunLoopMode;
+}
+
 ManualClock& RunLoop::useManualClock(double start) {
     auto clock = std::make_unique<ManualClock>(start);
     manual_ = clock.get();
     clock_ = std::move(clock);
-    timers_.clear();
-    timerTimes_.clear();
+    dropTimers();
     return *manual_;
 }
 
 void RunLoop::useRealClock() {
     manual_ = nullptr;
     clock_ = std::make_unique<RealClock>();
-    timers_.clear();
-    timerTimes_.clear();
+    dropTimers();
 }
 
 bool RunLoop::runPostedTasks() {
@@ -68,13 +76,17 @@ bool RunLoop::runPostedTasks() {
 }
 
 bool RunLoop::runOneDueTimer(double upTo) {
-    if (timers_.empty() || timers_.begin()->first.first > upTo)
+    // Timers of other modes stay where they are, due, until the loop returns to them.
+    auto it = timers_.begin();
+    while (it != timers_.end() && it->first.first <= upTo && !(it->second.modes & mode_))
+        ++it;
+    if (it == timers_.end() || it->first.first > upTo)
         return false;
-    auto node = timers_.extract(timers_.begin());
+    auto node = timers_.extract(it);
     timerTimes_.erase(node.key().second);
     if (manual_ && node.key().first > manual_->now())
         manual_->set(node.key().first);
-    node.mapped()();
+    node.mapped().task();
     return true;
 }
 
@@ -97,9 +109,10 @@ void RunLoop::runPending() {
 }
 
 double RunLoop::timeUntilNextTimer() const {
-    if (timers_.empty())
-        return std::numeric_limits<double>::infinity();
-    return std::max(0.0, timers_.begin()->first.first - now());
+    for (const auto& [key, timer] : timers_)
+        if (timer.modes & mode_)
+            return std::max(0.0, key.first - now());
+    return std::numeric_limits<double>::infinity();
 }
 
 void RunLoop::setWakeHandler(std::function<void()> wake) {

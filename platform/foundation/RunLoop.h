@@ -16,6 +16,15 @@
 
 namespace platform {
 
+// The modes the run loop runs in, and the sets of them that a timer waits for: a timer
+// fires only while the loop runs in one of its modes. Scroll views run the loop in the
+// tracking mode while a finger drags them, so that default-mode timers wait meanwhile.
+enum RunLoopMode : unsigned {
+    NSDefaultRunLoopMode = 1,
+    UITrackingRunLoopMode = 2,
+    NSRunLoopCommonModes = NSDefaultRunLoopMode | UITrackingRunLoopMode,
+};
+
 // The run loop of the main thread: posted tasks, timers and the clock they run on.
 // Everything but post() and setWakeHandler() belongs to the main thread.
 class RunLoop {
@@ -28,16 +37,23 @@ public:
     // Any thread. The task runs on the main thread, after the tasks posted before it.
     void post(Task task);
 
-    // Runs `task` once the clock reaches `fireTime` (seconds since 1970). Timers due at
-    // the same time run in the order they were scheduled.
-    TimerId schedule(double fireTime, Task task);
+    // Runs `task` once the clock reaches `fireTime` (seconds since 1970) and the loop runs
+    // in one of `modes`; a timer due in another mode waits until the loop returns to one
+    // of its own. Timers due at the same time run in the order they were scheduled.
+    // Posted tasks run in every mode.
+    TimerId schedule(double fireTime, Task task, RunLoopMode modes = NSRunLoopCommonModes);
     void cancel(TimerId id);
+
+    // NSDefaultRunLoopMode or UITrackingRunLoopMode.
+    RunLoopMode currentMode() const { return mode_; }
+    void setCurrentMode(RunLoopMode mode);
 
     double now() const { return clock_->now(); }
     const Clock& clock() const { return *clock_; }
 
     // Tests: the clock stands still at `start` until advance() moves it. Pending timers
-    // are dropped so that nothing of an earlier test fires in the next one.
+    // are dropped and the loop returns to the default mode, so that nothing of an earlier
+    // test reaches the next one.
     ManualClock& useManualClock(double start);
     void useRealClock();
     bool isManual() const { return manual_ != nullptr; }
@@ -58,7 +74,8 @@ public:
     void run(const std::function<void(double seconds)>& wait);
     void stop();
 
-    // Seconds until the earliest timer is due; infinity when there is none.
+    // Seconds until the earliest timer of the current mode is due; infinity when there is
+    // none.
     double timeUntilNextTimer() const;
     // Called from post() (any thread) so that a loop sleeping elsewhere can wake up.
     void setWakeHandler(std::function<void()> wake);
@@ -71,6 +88,12 @@ private:
     RunLoop();
     bool runPostedTasks();
     bool runOneDueTimer(double upTo);
+    void dropTimers();
+
+    struct Timer {
+        Task task;
+        RunLoopMode modes;
+    };
 
     std::thread::id mainThread_;
     std::unique_ptr<Clock> clock_;
@@ -82,9 +105,10 @@ private:
     std::function<void()> wake_;
 
     // Ordered by (fire time, schedule order).
-    std::map<std::pair<double, TimerId>, Task> timers_;
+    std::map<std::pair<double, TimerId>, Timer> timers_;
     std::map<TimerId, double> timerTimes_;
     TimerId nextTimer_ = 1;
+    RunLoopMode mode_ = NSDefaultRunLoopMode;
     std::atomic<bool> stopped_{false};
 };
 

@@ -30,6 +30,9 @@ struct TextAttributes {
     UIColor foregroundColor = UIColor::blackColor();
     NSTextAlignment alignment = NSTextAlignmentNatural;
     NSLineBreakMode lineBreakMode = NSLineBreakByWordWrapping;
+    // Symbols and punctuation at their own advance instead of the full-width cell the CJK
+    // family gives them (OpenType "palt"), as a password's bullets are set.
+    bool proportionalWidths = false;
 
     bool operator==(const TextAttributes&) const = default;
 };

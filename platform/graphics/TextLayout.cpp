@@ -105,6 +105,12 @@ TextLayout::TextLayout(std::string_view text, const TextAttributes& attributes)
 
     pango_layout_set_text(impl_->layout.get(), impl_->text.data(),
                           static_cast<int>(impl_->text.size()));
+    if (attributes.proportionalWidths) {
+        PangoAttrList* features = pango_attr_list_new();
+        pango_attr_list_insert(features, pango_attr_font_features_new("palt"));
+        pango_layout_set_attributes(impl_->layout.get(), features);
+        pango_attr_list_unref(features);
+    }
     pango_layout_set_alignment(impl_->layout.get(), pangoAlignment(attributes.alignment));
     pango_layout_set_justify(impl_->layout.get(), attributes.alignment == NSTextAlignmentJustified);
     apply();

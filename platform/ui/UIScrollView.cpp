@@ -33,6 +33,9 @@ UIScrollView::UIScrollView(const CGRect& frame) : UIView(frame) {
 UIScrollView::~UIScrollView() {
     if (animation_)
         RunLoop::main().cancel(animation_->timer);
+    // Gone in the middle of a drag: the loop must not stay in the tracking mode.
+    if (dragStart_)
+        RunLoop::main().setCurrentMode(NSDefaultRunLoopMode);
 }
 
 void UIScrollView::setContentOffset(CGPoint offset) {
@@ -87,6 +90,7 @@ double UIScrollView::pagingTarget(double startOffset, double offset, double page
 void UIScrollView::beginDragging() {
     stopAnimation();
     dragStart_ = contentOffset();
+    RunLoop::main().setCurrentMode(UITrackingRunLoopMode);
 }
 
 void UIScrollView::dragBy(CGPoint translation) {
@@ -110,6 +114,7 @@ void UIScrollView::endDragging() {
         return;
     const CGPoint start = *dragStart_;
     dragStart_.reset();
+    RunLoop::main().setCurrentMode(NSDefaultRunLoopMode);
     const CGPoint max = maxOffset();
     const CGPoint offset = contentOffset();
     CGPoint target =

@@ -16,8 +16,9 @@ namespace platform {
 // the next or previous one when the drag moved at least half a page away from the page
 // it began on, else that page again (see pagingTarget). Without paging it stops where it
 // is, springing back into range after a bounce; there is no momentum. Settling and
-// animated offsets move over animationDuration seconds in steps on the main run loop,
-// each step reported to the delegate. Scroll indicators are not drawn.
+// animated offsets move over animationDuration seconds in steps on the main run loop (in
+// all its modes), each step reported to the delegate. While a finger drags it, the main
+// run loop runs in the tracking mode. Scroll indicators are not drawn.
 class UIScrollView : public UIView {
 public:
     static constexpr double dragThreshold = 10;

@@ -208,6 +208,9 @@ void UITextField::drawRect(CGContext& context, const CGRect&) {
     attributes.foregroundColor = placeholder ? UIColor::colorWithWhite(0.7, 1) : textColor_;
     attributes.alignment = alignment_;
     attributes.lineBreakMode = NSLineBreakByClipping;
+    // The CJK family sets the bullet in a full-width cell, which fits hardly ten of them
+    // into a form's field; at the bullet's own advance a password of any usual length fits.
+    attributes.proportionalWidths = secure_ && !placeholder;
     const std::string shown = placeholder ? placeholder_ : shownText();
     // One line's height of this font, whatever the text.
     const double lineHeight = sizeWithFont("Ag中", font_).height;

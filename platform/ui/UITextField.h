@@ -35,8 +35,9 @@ enum UIReturnKeyType {
 // A one-line text entry. A tap on it (touch up inside) makes it the first responder,
 // which brings up the keyboard. As first responder it takes typed text at the end of its
 // text, removes the last character (a UTF-8 code point) on Backspace and tells its
-// delegate of the Return key; it shows a caret in its tint colour. Its text (dots for
-// secure entry) or else its placeholder is drawn after the left view, on one line, clipped.
+// delegate of the Return key; it shows a caret in its tint colour. Its text (for secure
+// entry one bullet per character, at the bullet's own advance) or else its placeholder
+// is drawn after the left view, on one line, clipped.
 class UITextField : public UIControl {
 public:
     UITextField();

@@ -4,6 +4,7 @@
 #include "app/XHPersonInfoViewController.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIImageView.h"
+#include "platform/ui/UIScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,74 @@ TEST_F(MySceneControllerTest, RendersThePlaceholderCards) {
     grid()->reload();
     advance(1);
     EXPECT_TRUE(render((folder / "works-screen-reload.png").string()));
+}
+
+TEST_F(MySceneControllerTest, TheBannerDoesNotStepWhileAFingerDragsAScrollViewAndResumesAfter) {
+    signIn();
+    showWorksScreen();
+    waitForList();
+    const auto banner = scene_->scrollView();
+    const auto works = grid()->collectionView();
+    struct Case {
+        const char* what;
+        UIScrollView* dragged;
+        CGPoint from;
+    };
+    const Case cases[] = {
+        {"the banner itself", banner.get(), CGPointMake(300, 115)},
+        {"the works grid", works.get(), CGPointMake(300, 400)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        advance(1); // at rest between two steps
+        const double page = std::round(bannerPage());
+        const long count = scene_->count();
+        window().sendTouch(UITouchPhaseBegan, c.from);
+        window().sendTouch(UITouchPhaseMoved, CGPointMake(c.from.x - 100, c.from.y));
+        ASSERT_TRUE(c.dragged->isDragging());
+        const CGPoint held = banner->contentOffset();
+        advance(5); // two steps and a half
+        EXPECT_EQ(banner->contentOffset(), held) << "nothing but the finger moves the banner";
+        EXPECT_EQ(scene_->count(), count);
+
+        window().sendTouch(UITouchPhaseEnded, CGPointMake(c.from.x - 100, c.from.y));
+        advance(0.4);
+        const double next = page == 3 ? 1 : page + 1;
+        EXPECT_EQ(bannerPage(), next) << "one late step once the finger lifts";
+        advance(2);
+        EXPECT_EQ(bannerPage(), next == 3 ? 1 : next + 1) << "then steps at the old cadence";
+    }
+}
+
+TEST_F(MySceneControllerTest, TheMouseWheelLeavesTheBannerOnWholePagesWhateverItsStepIsDoing) {
+    showWorksScreen();
+    const auto banner = scene_->scrollView();
+    // As the desktop window delivers a wheel: to the first scroll view under the pointer
+    // that scrolls sideways.
+    const auto wheel = [&](int notches) {
+        for (auto view = window().hitTest(CGPointMake(187, 115)); view; view = view->superview()) {
+            auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view);
+            if (scrollView && scrollView->scrollHorizontallyByWheel(notches))
+                return scrollView;
+        }
+        return std::shared_ptr<UIScrollView>();
+    };
+    // Seconds after the last wheel (the banner steps at 2, 4, 6, ...), and notches.
+    const std::pair<double, int> turns[] = {
+        {1, 1},    {1.1, -1}, {0.1, 1}, {0.05, 1},  {1.8, 2},  {0.1, -1}, {0.01, 1}, {1.88, -3},
+        {0.15, 1}, {2.2, 1},  {0.3, 1}, {0.02, -1}, {1.45, 1}, {0.1, 1},  {0.1, 1},  {0.1, 1}};
+    for (const auto& [wait, notches] : turns) {
+        for (int frame = 0; frame < std::lround(wait * 100); ++frame) {
+            advance(0.01);
+            if (!banner->isAnimating()) {
+                EXPECT_EQ(bannerPage(), std::round(bannerPage())) << "at rest between pages";
+            }
+        }
+        EXPECT_EQ(wheel(notches), banner);
+    }
+    advance(1);
+    EXPECT_FALSE(banner->isAnimating());
+    EXPECT_EQ(bannerPage(), std::round(bannerPage()));
 }
 
 } // namespace

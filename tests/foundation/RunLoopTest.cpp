@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,6 +85,81 @@ TEST_F(RunLoopTest, ScheduledTimerStaysAliveWithoutAnOwner) {
     NSTimer::scheduledTimerWithTimeInterval(1.0, false, [&](NSTimer&) { fired = true; });
     loop().advance(1.0);
     EXPECT_TRUE(fired);
+}
+
+TEST_F(RunLoopTest, TimersFireOnlyInTheirModesAndWaitingOnesFireWhenTheModeReturns) {
+    struct Case {
+        const char* name;
+        RunLoopMode modes;
+        bool firesWhileTracking;
+    };
+    const Case cases[] = {
+        {"default", NSDefaultRunLoopMode, false},
+        {"tracking", UITrackingRunLoopMode, true},
+        {"common", NSRunLoopCommonModes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> fired;
+        const double start = loop().now();
+        loop().schedule(
+            start + 1, [&] { fired.push_back(loop().now()); }, c.modes);
+        loop().setCurrentMode(UITrackingRunLoopMode);
+        loop().advance(3);
+        EXPECT_EQ(fired.size(), c.firesWhileTracking ? 1u : 0u);
+        loop().setCurrentMode(NSDefaultRunLoopMode);
+        loop().runPending();
+        if (c.modes & NSDefaultRunLoopMode) {
+            ASSERT_EQ(fired.size(), 1u) << "fires once, late if it waited";
+            EXPECT_EQ(fired[0], c.firesWhileTracking ? start + 1 : start + 3);
+        } else {
+            EXPECT_EQ(fired.size(), 1u);
+        }
+    }
+    EXPECT_EQ(loop().currentMode(), NSDefaultRunLoopMode);
+}
+
+TEST_F(RunLoopTest, TrackingModeHoldsBackOnlyTheTimersWaitingForIt) {
+    std::vector<std::string> seen;
+    loop().schedule(
+        1001, [&] { seen.push_back("default"); }, NSDefaultRunLoopMode);
+    loop().schedule(1002, [&] { seen.push_back("animation step"); });
+    loop().setCurrentMode(UITrackingRunLoopMode);
+    EXPECT_DOUBLE_EQ(loop().timeUntilNextTimer(), 2) << "a sleeping loop wakes for its own mode";
+    loop().post([&] { seen.push_back("posted"); });
+    loop().advance(5);
+    EXPECT_EQ(seen, (std::vector<std::string>{"posted", "animation step"}));
+    EXPECT_EQ(loop().timeUntilNextTimer(), std::numeric_limits<double>::infinity())
+        << "nothing to wake for in this mode, the overdue default timer included";
+    loop().setCurrentMode(NSDefaultRunLoopMode);
+    EXPECT_EQ(loop().timeUntilNextTimer(), 0);
+
+    loop().setCurrentMode(UITrackingRunLoopMode);
+    loop().useManualClock(2000);
+    EXPECT_EQ(loop().currentMode(), NSDefaultRunLoopMode) << "a new test starts in the default";
+}
+
+TEST_F(RunLoopTest, RepeatingTimerSkipsTheFiresItMissedInAnotherMode) {
+    std::vector<double> times;
+    auto timer = NSTimer::scheduledTimerWithTimeInterval(
+        2.0, true, [&](NSTimer&) { times.push_back(loop().now()); });
+    loop().advance(3);
+    loop().setCurrentMode(UITrackingRunLoopMode);
+    loop().advance(4.5); // 1004 and 1006 pass meanwhile
+    EXPECT_EQ(times, (std::vector<double>{1002}));
+    loop().setCurrentMode(NSDefaultRunLoopMode);
+    loop().advance(4);
+    EXPECT_EQ(times, (std::vector<double>{1002, 1007.5, 1008, 1010}))
+        << "one late fire, no burst, then the old cadence";
+    timer->invalidate();
+
+    times.clear();
+    auto common = NSTimer::scheduledTimerWithTimeInterval(
+        1.0, true, [&](NSTimer&) { times.push_back(loop().now()); }, NSRunLoopCommonModes);
+    loop().setCurrentMode(UITrackingRunLoopMode);
+    loop().advance(2);
+    EXPECT_EQ(times, (std::vector<double>{1012.5, 1013.5})) << "common modes include tracking";
+    common->invalidate();
 }
 
 TEST(RunLoopRealClock, RunUntilGivesUpAfterItsTimeout) {

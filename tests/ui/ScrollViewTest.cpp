@@ -1,3 +1,4 @@
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/support/HeadlessTest.h"
@@ -133,6 +134,42 @@ TEST_F(ScrollViewTest, ProgramOffsetsAreReportedAnimatedOrNot) {
     strip_->setScrollEnabled(false);
     drag(*strip_, -200, 0);
     EXPECT_EQ(offset(), 375) << "scrolling switched off";
+}
+
+TEST_F(ScrollViewTest, AFingerDraggingRunsTheLoopInTrackingModeUntilItLifts) {
+    RunLoop& loop = RunLoop::main();
+    int waited = 0;
+    loop.schedule(
+        loop.now() + 0.5, [&] { ++waited; }, NSDefaultRunLoopMode);
+    auto other = std::make_shared<UIScrollView>(CGRectMake(0, 450, 375, 100));
+    other->setContentSize(CGSizeMake(750, 100));
+    window().addSubview(other);
+
+    window().sendTouch(UITouchPhaseBegan, CGPointMake(300, 200));
+    window().sendTouch(UITouchPhaseMoved, CGPointMake(295, 200));
+    EXPECT_EQ(loop.currentMode(), NSDefaultRunLoopMode) << "a finger that has not dragged yet";
+    window().sendTouch(UITouchPhaseMoved, CGPointMake(200, 200));
+    EXPECT_EQ(loop.currentMode(), UITrackingRunLoopMode);
+    other->setContentOffset(CGPointMake(375, 0), true);
+    advance(1);
+    EXPECT_EQ(waited, 0) << "a default-mode timer waits out the drag";
+    EXPECT_EQ(other->contentOffset().x, 375) << "animations run in every mode";
+    EXPECT_EQ(offset(), 100) << "the content stays with the finger";
+
+    window().sendTouch(UITouchPhaseEnded, CGPointMake(200, 200));
+    EXPECT_EQ(loop.currentMode(), NSDefaultRunLoopMode);
+    advance(1);
+    EXPECT_EQ(waited, 1);
+    EXPECT_EQ(offset(), 0) << "settled";
+
+    // A scroll view that goes away in the middle of a drag leaves the loop as it found it.
+    window().sendTouch(UITouchPhaseBegan, CGPointMake(300, 200));
+    window().sendTouch(UITouchPhaseMoved, CGPointMake(100, 200));
+    ASSERT_EQ(loop.currentMode(), UITrackingRunLoopMode);
+    strip_->removeFromSuperview();
+    strip_.reset();
+    EXPECT_EQ(loop.currentMode(), NSDefaultRunLoopMode);
+    window().sendTouch(UITouchPhaseEnded, CGPointMake(100, 200));
 }
 
 } // namespace

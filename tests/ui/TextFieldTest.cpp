@@ -1,4 +1,5 @@
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UITextField.h"
@@ -137,6 +138,49 @@ TEST_F(TextFieldTest, DrawsDotsForSecureTextAndThePlaceholderWhenEmpty) {
     EXPECT_EQ(context.texts()[0].text, "请输入帐号");
     EXPECT_EQ(context.texts()[0].rect.origin.x, 16) << "after the left view";
     EXPECT_NE(context.texts()[0].attributes.foregroundColor, account_->textColor());
+}
+
+TEST_F(TextFieldTest, SecureTextShowsABulletPerCharacterAndFitsTheSignInField) {
+    // The sign-in form's password field: 510/750 of the screen wide, an 8-point inset.
+    auto field = std::make_shared<UITextField>(CGRectMake(60, 450, 255, 40));
+    field->setFont(UIFont::fontWithName("冬青黑体", 24));
+    field->setLeftView(std::make_shared<UIView>(CGRectMake(0, 0, 8, 20)));
+    field->setLeftViewMode(UITextFieldViewModeAlways);
+    field->setSecureTextEntry(true);
+    window().addSubview(field);
+    struct Case {
+        const char* password;
+        std::size_t characters;
+    };
+    const Case cases[] = {
+        {"tovira-2016", 11},
+        {"a-longer-password-20", 20},
+        {"密码是中文", 5},
+        {"中文和latin混合的二十个字符的密码呀", 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        field->setText(c.password);
+        RecordingContext context;
+        field->drawRect(context, field->bounds());
+        ASSERT_EQ(context.texts().size(), 1u);
+        const TextOp drawn = context.texts()[0];
+        std::string bullets;
+        for (std::size_t i = 0; i < c.characters; ++i)
+            bullets += "\u2022";
+        EXPECT_EQ(drawn.text, bullets);
+        EXPECT_EQ(drawn.rect.origin.x, 8);
+        EXPECT_LE(CGRectGetMaxX(drawn.rect), 255);
+        EXPECT_LE(sizeWithAttributes(drawn.text, drawn.attributes).width, drawn.rect.size.width)
+            << "every bullet inside the field";
+    }
+    // A shown text keeps its own advances.
+    field->setSecureTextEntry(false);
+    field->setText("密码");
+    RecordingContext context;
+    field->drawRect(context, field->bounds());
+    ASSERT_EQ(context.texts().size(), 1u);
+    EXPECT_EQ(sizeWithAttributes("密码", context.texts()[0].attributes).width, 48);
 }
 
 } // namespace
