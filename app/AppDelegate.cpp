@@ -9,13 +9,52 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/CairoContext.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "service/HHWebState.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 using namespace platform;
 
 namespace {
+
+// Lays out and draws texts in the fonts of the first screens at the screen's scale, so
+// that loading the fonts and shaping the first glyphs, tens of milliseconds in a fresh
+// process, happen while the launch hold waits rather than before the first frame.
+void warmText() {
+    const double scale = UIScreen::mainScreen().scale();
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_surface_set_device_scale(scratch, scale, scale);
+    cairo_t* cr = cairo_create(scratch);
+    {
+        CairoContext context(cr);
+        const char* sample = "0123456789 ABCabc 登录注册账号密码作品数据正在加载网络异常";
+        for (const UIFont& font :
+             {UIFont::systemFontOfSize(12), UIFont::systemFontOfSize(15),
+              UIFont::systemFontOfSize(17), UIFont::systemFontOfSize(18),
+              UIFont::boldSystemFontOfSize(12), UIFont::boldSystemFontOfSize(16),
+              UIFont::fontWithName("冬青黑体", 24), UIFont::fontWithName("冬青黑体", 27)}) {
+            TextAttributes attributes;
+            attributes.font = font;
+            context.drawText(sample, CGPointMake(0, 0), attributes);
+        }
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+}
+
+// With TOVIRA_TRACE_STARTUP set, start-up moments go to stderr for the start-up benchmark.
+void traceStartup(const char* moment) {
+    if (std::getenv("TOVIRA_TRACE_STARTUP") == nullptr)
+        return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(stderr, "startup: %s %.3f ms\n", moment,
+                 std::chrono::duration<double, std::milli>(now).count());
+}
 
 std::shared_ptr<UINavigationController> rootStack(const std::shared_ptr<UIWindow>& window) {
     return window ? std::dynamic_pointer_cast<UINavigationController>(window->rootViewController())
@@ -52,12 +91,14 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const nlohmann::
         if (auto self = weak.lock())
             self->finishLaunching();
     });
+    loop.post(warmText);
     return true;
 }
 
 void AppDelegate::finishLaunching() {
     if (!window_)
         return;
+    traceStartup("hold ended");
     auto& defaults = NSUserDefaults::standardUserDefaults();
     std::shared_ptr<UIViewController> first;
     if (defaults.objectForKey("once")) {

@@ -1,8 +1,11 @@
 // Frames of whole screens, and start-up to the first frame.
 #include "app/AppDelegate.h"
+#include "app/ExcellentCaseCollectionViewController.h"
+#include "app/MySceneController.h"
 #include "config/Settings.h"
 #include "devservice/DevService.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
@@ -84,5 +87,79 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// Frames of the works screen while its row of cards scrolls one pixel at a time back and
+// forth over a stretch that keeps two cards and the banner on screen. The list is handed
+// to the grid directly; covers and banner pictures come from the stand-in service.
+void worksScreenScrollFrames(benchmark::State& state, bool shadows) {
+    devservice::DevService service;
+    service.start(0);
+    config::settings().worksBaseUrl = service.baseUrl(); // not signed in: the load fails
+    config::settings().imageHost = service.baseUrl();
+    RunLoop::main().useManualClock(RealClock().now());
+
+    auto window = std::make_shared<UIWindow>();
+    auto scene = std::make_shared<MySceneController>();
+    window->setRootViewController(UINavigationController::initWithRootViewController(scene));
+    window->makeKeyAndVisible();
+    auto grid = scene->collectionViewController();
+    RunLoop::main().runUntil([&] { return grid->dataArray().has_value(); }, 10);
+
+    std::vector<std::shared_ptr<CellModel>> works;
+    for (int i = 0; i < 20; ++i) {
+        auto work = std::make_shared<CellModel>();
+        work->setId(std::to_string(100 + i));
+        work->setName("作品 " + std::to_string(i));
+        work->setCreatetime(std::string("2016-01-05 18:30"));
+        work->setViewcount(std::to_string(1000 + i));
+        const char* covers[] = {"0", "1042", "2077", "3150"};
+        work->setImgPath(service.baseUrl() + "/images/cover/" + covers[i % 4] + ".png");
+        works.push_back(work);
+    }
+    grid->setDataArray(works);
+    auto view = grid->collectionView();
+    view->reloadData();
+    window->layoutIfNeeded();
+    // Bring every cover of the stretch in once.
+    const double width = view->bounds().size.width;
+    for (double x = 0; x <= width; x += width / 4) {
+        view->setContentOffset(CGPointMake(x, 0));
+        RunLoop::main().runUntil(
+            [] { return NSURLSession::sharedSession().runningTransfers() == 0; }, 10);
+    }
+    RunLoop::main().runUntil([] { return false; }, 0.3);
+    RunLoop::main().advance(3);
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
+    const double start = width / 4;
+    int step = 0;
+    for (auto _ : state) {
+        // 0.5 points is one pixel at scale 2; 80 steps there and 80 back.
+        const int phase = step++ % 160;
+        view->setContentOffset(CGPointMake(start + 0.5 * (phase < 80 ? phase : 160 - phase), 0));
+        if (!shadows)
+            for (const auto& cell : view->visibleCells())
+                cell->layer()->setShadowOpacity(0);
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, 2, 2);
+        WindowRenderer::render(*window, cr);
+        cairo_destroy(cr);
+    }
+    state.counters["cards"] = static_cast<double>(view->visibleCells().size());
+    cairo_surface_destroy(surface);
+    window.reset();
+    RunLoop::main().useRealClock();
+    service.stop();
+}
+
+void BM_WorksScreenScrollFrame(benchmark::State& state) {
+    worksScreenScrollFrames(state, true);
+}
+BENCHMARK(BM_WorksScreenScrollFrame)->Unit(benchmark::kMillisecond);
+
+void BM_WorksScreenScrollFrameNoShadows(benchmark::State& state) {
+    worksScreenScrollFrames(state, false);
+}
+BENCHMARK(BM_WorksScreenScrollFrameNoShadows)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -137,9 +137,14 @@ void CGContext::drawImage(const std::shared_ptr<const UIImage>& image, const CGR
     perform(ImageOp{image, CGRectOffset(rect, state_.origin.x, state_.origin.y), state_.alpha});
 }
 
-void CGContext::drawShadow(const CGPath& path, const UIColor& color, CGSize offset, double blur) {
+void CGContext::drawShadow(const CGPath& path, const UIColor& color, CGSize offset, double blur,
+                           std::shared_ptr<CGRasterSlot> cache) {
     perform(ShadowOp{path.translated(state_.origin.x, state_.origin.y), color, offset, blur,
-                     state_.alpha});
+                     state_.alpha, std::move(cache)});
+}
+
+void CGContext::performRetained(CGRasterSlot&, const std::function<void(CGContext&)>& draw) {
+    draw(*this);
 }
 
 void CGContext::beginTransparencyLayer() {

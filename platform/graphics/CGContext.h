@@ -6,6 +6,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -62,7 +63,16 @@ public:
     // Wrapped to the rectangle's width, aligned in it; lines below its bottom are not shown.
     void drawText(std::string_view text, const CGRect& rect, const TextAttributes& attributes);
     void drawImage(const std::shared_ptr<const UIImage>& image, const CGRect& rect);
-    void drawShadow(const CGPath& path, const UIColor& color, CGSize offset, double blur);
+    // `cache` (may be null) lets a painting context keep the blurred mask between frames.
+    void drawShadow(const CGPath& path, const UIColor& color, CGSize offset, double blur,
+                    std::shared_ptr<CGRasterSlot> cache = nullptr);
+    // Draws what `draw` draws at the current origin. A context that paints pixels may
+    // keep them in `slot` and show them again, unchanged, while the slot stays filled and
+    // the origin sits on the same fraction of a pixel; a recording context just records.
+    // The owner empties the slot whenever what `draw` would draw changes.
+    void drawRetained(CGRasterSlot& slot, const std::function<void(CGContext&)>& draw) {
+        performRetained(slot, draw);
+    }
 
     // What follows, until the end, is composited as one picture with the current alpha;
     // inside, the alpha starts again at 1.
@@ -77,6 +87,7 @@ public:
 
 protected:
     virtual void perform(const DrawOp& op) = 0;
+    virtual void performRetained(CGRasterSlot& slot, const std::function<void(CGContext&)>& draw);
 
 private:
     struct State {

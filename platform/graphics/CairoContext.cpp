@@ -1,5 +1,6 @@
 #include "platform/graphics/CairoContext.h"
 
+#include "platform/graphics/RecordingContext.h"
 #include "platform/graphics/TextLayout.h"
 
 #include <algorithm>
@@ -70,6 +71,92 @@ void blur(cairo_surface_t* mask, int radius) {
         boxPass(data, height, width, stride, 1, radius);
     }
     cairo_surface_mark_dirty(mask);
+}
+
+// Rasters beyond this many pixels are not kept (nor shadows blurred).
+constexpr double kMaxRasterPixels = 16e6;
+
+using SurfaceRef = std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)>;
+
+SurfaceRef adopt(cairo_surface_t* surface) {
+    return SurfaceRef(surface, cairo_surface_destroy);
+}
+
+// A blurred shadow mask and what it was made from: the path relative to its bounding
+// box, the offset, the blur and the pixels per point.
+struct ShadowMask final : CGRetainedRaster {
+    SurfaceRef mask = adopt(nullptr);
+    std::vector<CGPath::Element> shape;
+    CGSize offset;
+    double blur = 0;
+    double scale = 0;
+};
+
+bool near(double a, double b) {
+    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(a) + std::fabs(b));
+}
+
+bool near(CGPoint a, CGPoint b) {
+    return near(a.x, b.x) && near(a.y, b.y);
+}
+
+// The same outline up to rounding of where it stands.
+bool sameShape(const std::vector<CGPath::Element>& a, const std::vector<CGPath::Element>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].type != b[i].type)
+            return false;
+        for (int p = 0; p < 3; ++p)
+            if (!near(a[i].points[p], b[i].points[p]))
+                return false;
+    }
+    return true;
+}
+
+// A layer's picture at a pixel phase: the pixels and where their first one sits relative
+// to the whole pixel under the layer's origin.
+struct LayerRaster final : CGRetainedRaster {
+    SurfaceRef surface = adopt(nullptr); // null: nothing drawn
+    double scale = 0;
+    double phaseX = 0;
+    double phaseY = 0;
+    int offsetX = 0;
+    int offsetY = 0;
+};
+
+// Where the ops may paint, in their own coordinates; generous where the exact reach is
+// not known (text beyond its measured box, stroke joins).
+CGRect reach(const std::vector<DrawOp>& ops) {
+    CGRect box = CGRectNull;
+    const auto add = [&](CGRect r) {
+        if (!CGRectIsNull(r))
+            box = CGRectUnion(box, CGRectStandardize(r));
+    };
+    for (const DrawOp& op : ops) {
+        std::visit(
+            [&](const auto& o) {
+                using T = std::decay_t<decltype(o)>;
+                if constexpr (std::is_same_v<T, StrokeOp>) {
+                    const double w = std::max(1.0, std::fabs(o.lineWidth) * 5);
+                    add(CGRectInset(o.path.boundingBox(), -w, -w));
+                } else if constexpr (std::is_same_v<T, FillOp>) {
+                    add(o.path.boundingBox());
+                } else if constexpr (std::is_same_v<T, ShadowOp>) {
+                    const double margin = o.blur * 1.5 + 1;
+                    add(CGRectInset(
+                        CGRectOffset(o.path.boundingBox(), o.offset.width, o.offset.height),
+                        -margin, -margin));
+                } else if constexpr (std::is_same_v<T, TextOp>) {
+                    const double m = o.attributes.font.pointSize() + 2;
+                    add(CGRectInset(o.rect, -m, -m));
+                } else if constexpr (std::is_same_v<T, ImageOp>) {
+                    add(o.rect);
+                }
+            },
+            op);
+    }
+    return box;
 }
 
 } // namespace
@@ -159,26 +246,126 @@ void CairoContext::paint(const ShadowOp& op) {
         CGRectInset(CGRectOffset(box, op.offset.width, op.offset.height), -margin, -margin);
     const int width = static_cast<int>(std::ceil(area.size.width * scale));
     const int height = static_cast<int>(std::ceil(area.size.height * scale));
-    if (width <= 0 || height <= 0 || static_cast<double>(width) * height > 16e6)
+    if (width <= 0 || height <= 0 || static_cast<double>(width) * height > kMaxRasterPixels)
         return;
 
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-    cairo_t* m = cairo_create(mask);
-    cairo_scale(m, scale, scale);
-    cairo_translate(m, op.offset.width - area.origin.x, op.offset.height - area.origin.y);
-    appendPath(m, op.path);
-    cairo_set_source_rgba(m, 0, 0, 0, 1);
-    cairo_fill(m);
-    cairo_destroy(m);
-    blur(mask, static_cast<int>(std::lround(op.blur / 2 * scale)));
+    // The mask depends only on the outline relative to its box, so a shadow that moved
+    // keeps it.
+    const CGPath shape = op.path.translated(-box.origin.x, -box.origin.y);
+    auto* kept = op.cache ? dynamic_cast<ShadowMask*>(op.cache->get()) : nullptr;
+    std::unique_ptr<ShadowMask> made;
+    if (kept == nullptr || kept->scale != scale || kept->blur != op.blur ||
+        kept->offset != op.offset || !sameShape(kept->shape, shape.elements())) {
+        made = std::make_unique<ShadowMask>();
+        made->mask = adopt(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+        cairo_t* m = cairo_create(made->mask.get());
+        cairo_scale(m, scale, scale);
+        cairo_translate(m, op.offset.width - area.origin.x, op.offset.height - area.origin.y);
+        appendPath(m, op.path);
+        cairo_set_source_rgba(m, 0, 0, 0, 1);
+        cairo_fill(m);
+        cairo_destroy(m);
+        blur(made->mask.get(), static_cast<int>(std::lround(op.blur / 2 * scale)));
+        made->shape = shape.elements();
+        made->offset = op.offset;
+        made->blur = op.blur;
+        made->scale = scale;
+        kept = made.get();
+    }
+    paintShadowMask(op, area, scale, kept->mask.get());
+    if (made && op.cache)
+        *op.cache = std::move(made);
+}
 
+void CairoContext::paintShadowMask(const ShadowOp& op, const CGRect& area, double scale,
+                                   cairo_surface_t* mask) {
     cairo_save(cr_);
     setSource(cr_, op.color, op.alpha);
     cairo_translate(cr_, area.origin.x, area.origin.y);
     cairo_scale(cr_, 1 / scale, 1 / scale);
     cairo_mask_surface(cr_, mask, 0, 0);
     cairo_restore(cr_);
-    cairo_surface_destroy(mask);
+}
+
+void CairoContext::performRetained(CGRasterSlot& slot,
+                                   const std::function<void(CGContext&)>& draw) {
+    cairo_surface_t* target = cairo_get_group_target(cr_);
+    double sx = 1;
+    double sy = 1;
+    double dx = 0;
+    double dy = 0;
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    cairo_surface_get_device_offset(target, &dx, &dy);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    const double scale = m.xx * sx;
+    // Only an upright, evenly scaled pixel grid lets a raster stand in for drawing.
+    if (m.xy != 0 || m.yx != 0 || !(scale > 0) || scale != m.yy * sy ||
+        cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
+        slot.reset();
+        draw(*this);
+        return;
+    }
+    // The pixel under the origin, and the fraction of a pixel it sits at.
+    const double px = (m.x0 + m.xx * origin().x) * sx + dx;
+    const double py = (m.y0 + m.yy * origin().y) * sy + dy;
+    const double wholeX = std::floor(px);
+    const double wholeY = std::floor(py);
+    const double phaseX = px - wholeX;
+    const double phaseY = py - wholeY;
+
+    auto* kept = dynamic_cast<LayerRaster*>(slot.get());
+    if (kept == nullptr || kept->scale != scale || kept->phaseX != phaseX ||
+        kept->phaseY != phaseY) {
+        RecordingContext picture;
+        draw(picture);
+        picture.unwind();
+        auto made = std::make_unique<LayerRaster>();
+        made->scale = scale;
+        made->phaseX = phaseX;
+        made->phaseY = phaseY;
+        const CGRect box = reach(picture.ops());
+        if (!CGRectIsNull(box)) {
+            const double left = std::floor(phaseX + CGRectGetMinX(box) * scale);
+            const double top = std::floor(phaseY + CGRectGetMinY(box) * scale);
+            const double width = std::ceil(phaseX + CGRectGetMaxX(box) * scale) - left;
+            const double height = std::ceil(phaseY + CGRectGetMaxY(box) * scale) - top;
+            if (!(width * height <= kMaxRasterPixels) || std::fabs(left) > 1e7 ||
+                std::fabs(top) > 1e7) {
+                slot.reset();
+                drawOps(picture.ops());
+                return;
+            }
+            made->offsetX = static_cast<int>(left);
+            made->offsetY = static_cast<int>(top);
+            made->surface = adopt(cairo_image_surface_create(
+                CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
+            cairo_t* cr = cairo_create(made->surface.get());
+            cairo_translate(cr, phaseX - left, phaseY - top);
+            cairo_scale(cr, scale, scale);
+            {
+                CairoContext inside(cr);
+                inside.drawOps(picture.ops());
+            }
+            cairo_destroy(cr);
+            cairo_surface_flush(made->surface.get());
+        }
+        slot = std::move(made);
+        kept = static_cast<LayerRaster*>(slot.get());
+    }
+    if (!kept->surface)
+        return;
+    // Whole pixels onto whole pixels: a copy, not a resampling.
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_scale(cr_, 1 / sx, 1 / sy);
+    cairo_set_source_surface(cr_, kept->surface.get(), wholeX + kept->offsetX - dx,
+                             wholeY + kept->offsetY - dy);
+    if (alpha() < 1)
+        cairo_paint_with_alpha(cr_, alpha());
+    else
+        cairo_paint(cr_);
+    cairo_restore(cr_);
 }
 
 void CairoContext::paint(const ClipOp& op) {

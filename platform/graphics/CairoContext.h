@@ -19,6 +19,8 @@ public:
 
 protected:
     void perform(const DrawOp& op) override;
+    // Keeps the picture as pixels at the target's scale and the origin's pixel phase.
+    void performRetained(CGRasterSlot& slot, const std::function<void(CGContext&)>& draw) override;
 
 private:
     void paint(const StrokeOp& op);
@@ -26,6 +28,8 @@ private:
     void paint(const TextOp& op);
     void paint(const ImageOp& op);
     void paint(const ShadowOp& op);
+    void paintShadowMask(const ShadowOp& op, const CGRect& area, double scale,
+                         cairo_surface_t* mask);
     void paint(const ClipOp& op);
     void paint(const SaveOp& op);
     void paint(const RestoreOp& op);

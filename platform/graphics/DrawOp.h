@@ -45,6 +45,14 @@ struct ImageOp {
     double alpha = 1;
 };
 
+// Pixels that a painting context keeps between frames for the owner of the slot holding
+// them; the owner empties the slot when what they show changes.
+class CGRetainedRaster {
+public:
+    virtual ~CGRetainedRaster() = default;
+};
+using CGRasterSlot = std::unique_ptr<CGRetainedRaster>;
+
 // A blurred copy of a filled path behind what follows (a layer's shadow).
 struct ShadowOp {
     CGPath path;
@@ -52,6 +60,8 @@ struct ShadowOp {
     CGSize offset;
     double blur = 0;
     double alpha = 1;
+    // Where a painting context may keep the blurred mask for the next frame; may be null.
+    std::shared_ptr<CGRasterSlot> cache;
 };
 
 struct ClipOp {

@@ -33,15 +33,27 @@ CALayer::~CALayer() {
 }
 
 void CALayer::changed() {
-    for (CALayer* layer = this; layer != nullptr; layer = layer->superlayer_)
+    for (CALayer* layer = this; layer != nullptr; layer = layer->superlayer_) {
         layer->changed_ = true;
+        layer->raster_.reset();
+    }
+}
+
+void CALayer::moved() {
+    changed_ = true;
+    if (superlayer_ != nullptr)
+        superlayer_->changed();
 }
 
 void CALayer::setFrame(const CGRect& frame) {
     if (frame == frame_)
         return;
+    const bool resized = frame.size != frame_.size;
     frame_ = frame;
-    changed();
+    if (resized)
+        changed();
+    else
+        moved();
 }
 
 void CALayer::setBounds(const CGRect& bounds) {
@@ -217,7 +229,7 @@ void CALayer::renderInContext(CGContext& context) {
     const CGRect frame = presentationFrame();
     context.saveGState();
     context.translateCTM(-boundsOrigin_.x, -boundsOrigin_.y);
-    renderBody(context, opacity, CGRect{boundsOrigin_, frame.size});
+    render(context, opacity, CGRect{boundsOrigin_, frame.size});
     context.restoreGState();
 }
 
@@ -228,8 +240,29 @@ void CALayer::renderInSuperlayer(CGContext& context) {
     const CGRect frame = presentationFrame();
     context.saveGState();
     context.translateCTM(frame.origin.x - boundsOrigin_.x, frame.origin.y - boundsOrigin_.y);
-    renderBody(context, opacity, CGRect{boundsOrigin_, frame.size});
+    render(context, opacity, CGRect{boundsOrigin_, frame.size});
     context.restoreGState();
+}
+
+bool CALayer::isRetained() const {
+    return shouldRasterize_ || (shadowOpacity_ > 0 && shadowRadius_ > 0);
+}
+
+bool CALayer::isAnimating() const {
+    return !animations_.empty() ||
+           std::any_of(sublayers_.begin(), sublayers_.end(),
+                       [](const auto& sublayer) { return sublayer->isAnimating(); });
+}
+
+// Kept pixels stand for the body until changed() empties the slot; adding or ending an
+// animation does so, and nothing is kept while one runs, as the picture moves each frame.
+void CALayer::render(CGContext& context, double opacity, const CGRect& bounds) {
+    if (!isRetained() || (!raster_ && isAnimating())) {
+        raster_.reset();
+        renderBody(context, opacity, bounds);
+        return;
+    }
+    context.drawRetained(raster_, [&](CGContext& c) { renderBody(c, opacity, bounds); });
 }
 
 // The fixed order of every layer: shadow, then (as one group when translucent) the
@@ -246,7 +279,7 @@ void CALayer::renderBody(CGContext& context, double opacity, const CGRect& bound
             context.drawShadow(*shape,
                                shadowColor_.colorWithAlphaComponent(shadowColor_.alpha() *
                                                                     shadowOpacity_ * opacity),
-                               shadowOffset_, shadowRadius_);
+                               shadowOffset_, shadowRadius_, shadowMask_);
     }
 
     const bool group = opacity < 1;

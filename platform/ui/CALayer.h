@@ -68,7 +68,9 @@ public:
     // Without a path the shadow follows the rounded bounds when there is a background.
     const std::optional<CGPath>& shadowPath() const { return shadowPath_; }
     void setShadowPath(std::optional<CGPath> path);
-    // Kept for the app; rendering draws the layer directly either way.
+    // A rasterised layer, like one with a shadow, is kept as pixels between frames by a
+    // context that paints and drawn again only when something it shows changes; never
+    // while an animation runs in its tree.
     bool shouldRasterize() const { return shouldRasterize_; }
     void setShouldRasterize(bool rasterize) { shouldRasterize_ = rasterize; }
     double rasterizationScale() const { return rasterizationScale_; }
@@ -111,6 +113,8 @@ public:
 protected:
     // Marks the picture of this tree as changed.
     void changed();
+    // The layer only moved in its superlayer: its own kept pixels still hold.
+    void moved();
     // Drawn each time the layer renders, above the recorded picture (shape layers).
     virtual void renderContent(CGContext& context);
 
@@ -132,7 +136,10 @@ private:
     };
 
     void renderInSuperlayer(CGContext& context);
+    void render(CGContext& context, double opacity, const CGRect& bounds);
     void renderBody(CGContext& context, double opacity, const CGRect& bounds);
+    bool isRetained() const;
+    bool isAnimating() const;
     void detachFromSuperlayer();
     bool isAncestorOf(const CALayer* layer) const;
     void finish(std::uint64_t id);
@@ -162,6 +169,8 @@ private:
     bool needsDisplay_ = true;
     std::vector<DrawOp> contents_;
     bool changed_ = true;
+    CGRasterSlot raster_;
+    std::shared_ptr<CGRasterSlot> shadowMask_ = std::make_shared<CGRasterSlot>();
     std::vector<Running> animations_;
 };
 

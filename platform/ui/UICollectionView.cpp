@@ -170,21 +170,18 @@ void UICollectionView::updateCells() {
         enqueue(it->second);
         it = visible_.erase(it);
     }
-    for (std::size_t section = 0; section < placed_.frames.size(); ++section) {
-        const auto& frames = placed_.frames[section];
-        for (std::size_t item = 0; item < frames.size(); ++item) {
-            const NSIndexPath path{static_cast<long>(section), static_cast<long>(item)};
-            if (!CGRectIntersectsRect(frames[item], visibleRect) || visible_.count(path) != 0)
-                continue;
-            auto cell = source ? source->cellForItemAtIndexPath(*this, path) : nullptr;
-            if (!cell)
-                cell = std::make_shared<UICollectionViewCell>(frames[item]);
-            cell->setFrame(frames[item]);
-            // Cells stay below any other view that the app lays over the content.
-            if (cell->superview().get() != this)
-                insertSubview(cell, 0);
-            visible_[path] = cell;
-        }
+    for (const NSIndexPath& path : placed_.indexPathsForItemsInRect(visibleRect)) {
+        if (visible_.count(path) != 0)
+            continue;
+        const CGRect frame = *frameOf(path);
+        auto cell = source ? source->cellForItemAtIndexPath(*this, path) : nullptr;
+        if (!cell)
+            cell = std::make_shared<UICollectionViewCell>(frame);
+        cell->setFrame(frame);
+        // Cells stay below any other view that the app lays over the content.
+        if (cell->superview().get() != this)
+            insertSubview(cell, 0);
+        visible_[path] = cell;
     }
     updating_ = false;
 }

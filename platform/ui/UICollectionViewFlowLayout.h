@@ -23,8 +23,24 @@ enum UICollectionViewScrollDirection {
 class UICollectionViewFlowLayout {
 public:
     struct Layout {
+        // Where the items of a line reach along the scroll direction, with the reach of all
+        // lines so far and the start of all lines from here on: both only grow from line
+        // to line, so a search finds the lines a rectangle meets.
+        struct Line {
+            long first = 0; // items first .. first + count - 1
+            long count = 0;
+            double reachSoFar = 0;
+            double startFromHere = 0;
+        };
+
         std::vector<std::vector<CGRect>> frames; // by section, then item
+        std::vector<std::vector<Line>> lines;    // by section, in order along
         CGSize contentSize;
+        bool horizontal = false;
+
+        // The items whose frames meet `rect`, section by section in item order; the cost
+        // follows the lines searched and the items found, not the number of items.
+        std::vector<NSIndexPath> indexPathsForItemsInRect(const CGRect& rect) const;
     };
     using ItemSize = std::function<CGSize(const NSIndexPath&)>;
 

@@ -4,10 +4,30 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace platform {
+
+namespace {
+
+// With TOVIRA_TRACE_STARTUP set, the end of the process's first frame goes to stderr.
+void traceFirstFrame() {
+    static bool traced = false;
+    if (traced)
+        return;
+    traced = true;
+    if (std::getenv("TOVIRA_TRACE_STARTUP") == nullptr)
+        return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(stderr, "startup: first frame %.3f ms\n",
+                 std::chrono::duration<double, std::milli>(now).count());
+}
+
+} // namespace
 
 void WindowRenderer::render(UIWindow& window, cairo_t* cr) {
     window.layoutIfNeeded();
@@ -24,6 +44,7 @@ void WindowRenderer::render(UIWindow& window, cairo_t* cr) {
     }
     cairo_restore(cr);
     window.layer()->markRendered();
+    traceFirstFrame();
 }
 
 WindowRenderer::Surface WindowRenderer::renderToSurface(UIWindow& window) {

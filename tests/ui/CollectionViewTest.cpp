@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace platform;
@@ -80,6 +81,38 @@ TEST(FlowLayoutTest, ItemsOfALineAreCentredOnIt) {
         return path.item == 0 ? CGSizeMake(100, 80) : CGSizeMake(100, 40);
     });
     EXPECT_EQ(placed.frames[0][1], CGRectMake(100, 20, 100, 40));
+}
+
+// The search for items in a rectangle finds exactly what a walk over every frame finds,
+// for both directions, several sections, mixed sizes and odd ones (empty, negative).
+TEST(FlowLayoutTest, ItemsInARectAreThoseAWalkOverAllFramesFinds) {
+    const std::vector<CGSize> sizes = {{40, 30}, {70, 55}, {0, 0}, {25, -20}, {90, 10}, {33, 80}};
+    for (const auto direction :
+         {UICollectionViewScrollDirectionVertical, UICollectionViewScrollDirectionHorizontal}) {
+        SCOPED_TRACE(direction == UICollectionViewScrollDirectionVertical ? "vertical"
+                                                                          : "horizontal");
+        UICollectionViewFlowLayout layout;
+        layout.setScrollDirection(direction);
+        layout.setSectionInset({5, 7, 5, 7});
+        const auto placed =
+            layout.layoutForItems({200, 200}, {37, 0, 1, 120}, [&](const NSIndexPath& path) {
+                return sizes[static_cast<std::size_t>((path.item * 7 + path.section) % 6)];
+            });
+        const double end = std::max(placed.contentSize.width, placed.contentSize.height);
+        for (double from = -50; from < end + 50; from += 13.5) {
+            for (const CGRect& rect :
+                 {CGRectMake(from, 0, 200, 200), CGRectMake(0, from, 200, 200),
+                  CGRectMake(from, from, 31, 17), CGRectMake(from, 60, 0, 0)}) {
+                std::vector<NSIndexPath> walked;
+                for (std::size_t section = 0; section < placed.frames.size(); ++section)
+                    for (std::size_t item = 0; item < placed.frames[section].size(); ++item)
+                        if (CGRectIntersectsRect(placed.frames[section][item], rect))
+                            walked.push_back({static_cast<long>(section), static_cast<long>(item)});
+                EXPECT_EQ(placed.indexPathsForItemsInRect(rect), walked)
+                    << ::testing::PrintToString(rect);
+            }
+        }
+    }
 }
 
 // A cell that says which item it was last handed out for.
