@@ -126,6 +126,30 @@ TEST_P(HourlyChartViewTest, HourAndDateLabelsUnderTheTicks) {
     EXPECT_EQ(atPoints[4].rect.origin.x, GetParam().hourOrigin2.x);
 }
 
+// The axis and the slots are kept between passes: a new day, new points or a new day
+// step must not draw with the old ones.
+TEST_P(HourlyChartViewTest, ANewDayOrNewPointsRedrawWithTheirOwnSlots) {
+    auto view = chartWith(threeReadings());
+    drawn(*view);
+    view->setCurrTime(at("2023-08-16 10"));
+    auto context = drawn(*view);
+    EXPECT_EQ(texts(context)[1], "08-16");
+    // The points of the 15th are of another day now: no dots.
+    EXPECT_TRUE(dotBoxes(context).empty());
+
+    view->setCoordinateItems(points({{"08-16 07", "25"}, {"08-16 00", "50"}}));
+    context = drawn(*view);
+    const double x0 = GetParam().dotX0;
+    EXPECT_EQ(dotBoxes(context), (std::vector<CGRect>{CGRectMake(x0 + 70 - 4, 216, 8, 8),
+                                                      CGRectMake(x0 - 4, 16, 8, 8)}));
+
+    // Two hours a slot: 08-16 04 is the second slot after midnight.
+    view->setDay(2);
+    view->setCoordinateItems(points({{"08-16 04", "50"}}));
+    context = drawn(*view);
+    EXPECT_EQ(dotBoxes(context), (std::vector<CGRect>{CGRectMake(x0 + 20 - 4, 16, 8, 8)}));
+}
+
 TEST_P(HourlyChartViewTest, DotsAtTheirSlotsAndOneSegmentStrokedIn) {
     auto view = chartWith(threeReadings());
     const auto context = drawn(*view);
