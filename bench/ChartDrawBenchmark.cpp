@@ -1,7 +1,8 @@
 // One drawing pass of each chart view at scale 2 into a Cairo image surface: the view's
 // drawRect straight onto Cairo, then its segment or bar layers as they show once their
 // animations have ended. Beside each, a baseline that paints the same primitives (fills,
-// strokes, the same texts through one Pango layout) with Cairo directly.
+// strokes, the same texts) with Cairo directly, its texts laid out once by Pango and kept
+// across passes as the app keeps its laid-out texts.
 
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/RunLoop.h"
@@ -171,36 +172,57 @@ PangoLayout* grayLayout(cairo_t* cr, double size) {
     return layout;
 }
 
-void paintTexts(cairo_t* cr, PangoLayout* layout, const std::vector<Text>& texts) {
-    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
-    for (const Text& t : texts) {
+// The labels of a chart, each laid out once and kept, as the app keeps its laid-out texts
+// from pass to pass; a pass only shows them.
+class Labels {
+public:
+    explicit Labels(cairo_t* cr) : cr_(cr) {}
+    ~Labels() {
+        for (const Shown& s : shown_)
+            g_object_unref(s.layout);
+    }
+    Labels(const Labels&) = delete;
+    Labels& operator=(const Labels&) = delete;
+
+    void add(const Text& t) {
+        PangoLayout* layout = grayLayout(cr_, 10);
         pango_layout_set_width(layout, t.width > 0 ? static_cast<int>(t.width * PANGO_SCALE) : -1);
         pango_layout_set_text(layout, t.text.data(), static_cast<int>(t.text.size()));
-        cairo_move_to(cr, t.x, t.y);
-        pango_cairo_show_layout(cr, layout);
+        shown_.push_back({layout, t.x, t.y});
     }
-}
+    // A bar's count centred over the bar, its bottom on the bar's top.
+    void addOverBar(const std::string& text, const platform::CGRect& bar) {
+        PangoLayout* layout = grayLayout(cr_, 10);
+        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+        int width = 0;
+        int height = 0;
+        pango_layout_get_size(layout, &width, &height);
+        shown_.push_back({layout, bar.origin.x + 5 - static_cast<double>(width) / PANGO_SCALE / 2,
+                          bar.origin.y - static_cast<double>(height) / PANGO_SCALE});
+    }
+    void paint() const {
+        cairo_set_source_rgb(cr_, 0.5, 0.5, 0.5);
+        for (const Shown& s : shown_) {
+            cairo_move_to(cr_, s.x, s.y);
+            pango_cairo_show_layout(cr_, s.layout);
+        }
+    }
 
-// Bar counts centred over their bars, measured as they are drawn; an empty label: none.
-void paintBars(cairo_t* cr, PangoLayout* counts, const std::vector<platform::CGRect>& bars,
-               const std::vector<std::string>& labels) {
+private:
+    struct Shown {
+        PangoLayout* layout;
+        double x;
+        double y;
+    };
+    cairo_t* cr_;
+    std::vector<Shown> shown_;
+};
+
+void paintBars(cairo_t* cr, const std::vector<platform::CGRect>& bars) {
     setRgb(cr, 240, 107, 36);
     for (const auto& bar : bars) {
         cairo_rectangle(cr, bar.origin.x, bar.origin.y, bar.size.width, bar.size.height);
         cairo_fill(cr);
-    }
-    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        if (labels[i].empty())
-            continue;
-        pango_layout_set_text(counts, labels[i].data(), static_cast<int>(labels[i].size()));
-        int width = 0;
-        int height = 0;
-        pango_layout_get_size(counts, &width, &height);
-        const double w = static_cast<double>(width) / PANGO_SCALE;
-        const double h = static_cast<double>(height) / PANGO_SCALE;
-        cairo_move_to(cr, bars[i].origin.x + 5 - w / 2, bars[i].origin.y - h);
-        pango_cairo_show_layout(cr, counts);
     }
 }
 
@@ -212,27 +234,25 @@ std::vector<Text> valueLabels(const std::array<std::string, 11>& texts) {
 }
 
 void BM_CairoHourlyBaseline(benchmark::State& state) {
-    std::vector<Text> texts;
+    Target target;
+    cairo_t* cr = target.cr();
+    Labels labels(cr);
     for (int i = 0; i < 7; ++i) {
         char hour[16];
         std::snprintf(hour, sizeof hour, " %02d点", (4 * i) % 24);
-        texts.push_back({hour, 38.0 + 40 * i, 420, 0});
-        texts.push_back({i < 6 ? "08-15" : "08-16", 40.0 + 40 * i, 430, 0});
+        labels.add({hour, 38.0 + 40 * i, 420, 0});
+        labels.add({i < 6 ? "08-15" : "08-16", 40.0 + 40 * i, 430, 0});
     }
     for (const Text& t : valueLabels(chart::valueLabelTexts(chart::ValueFormat::OneDecimal, 27)))
-        texts.push_back(t);
+        labels.add(t);
     std::vector<platform::CGPoint> dots;
     for (int hour = 0; hour < 24; ++hour)
         dots.push_back({62.0 + 10 * hour, (1 - kDay[hour] / 27) * 400 + 20});
 
-    Target target;
-    cairo_t* cr = target.cr();
     for (auto _ : state) {
         target.clear();
         paintCanvas(cr);
-        PangoLayout* layout = grayLayout(cr, 10);
-        paintTexts(cr, layout, texts);
-        g_object_unref(layout);
+        labels.paint();
         setRgb(cr, 241, 107, 35);
         for (const auto& dot : dots) {
             cairo_new_sub_path(cr);
@@ -252,56 +272,51 @@ void BM_CairoHourlyBaseline(benchmark::State& state) {
 }
 
 void BM_CairoWeekBaseline(benchmark::State& state) {
-    std::vector<Text> texts;
+    Target target;
+    cairo_t* cr = target.cr();
+    Labels labels(cr);
     const char* days[7] = {"08-09", "08-10", "08-11", "08-12", "08-13", "08-14", "08-15"};
     const double column = (kW - 40) / 7;
     for (int i = 0; i < 7; ++i)
-        texts.push_back({days[i], 40 + i * column, 420, 0});
+        labels.add({days[i], 40 + i * column, 420, 0});
     for (const Text& t : valueLabels(chart::valueLabelTexts(chart::ValueFormat::Whole, 410)))
-        texts.push_back(t);
+        labels.add(t);
     std::vector<platform::CGRect> bars;
-    std::vector<std::string> labels;
     for (int i = 0; i < 7; ++i) {
         const double r = kWeek[i] / 410;
         bars.push_back(platform::CGRectMake(45 + i * column, 20 + (1 - r) * 400, 10, r * 400));
-        labels.push_back(kWeek[i] != 0 ? std::to_string(static_cast<long>(kWeek[i])) : "");
+        if (kWeek[i] != 0)
+            labels.addOverBar(std::to_string(static_cast<long>(kWeek[i])), bars.back());
     }
 
-    Target target;
-    cairo_t* cr = target.cr();
     for (auto _ : state) {
         target.clear();
         paintCanvas(cr);
-        PangoLayout* layout = grayLayout(cr, 10);
-        paintTexts(cr, layout, texts);
-        paintBars(cr, layout, bars, labels);
-        g_object_unref(layout);
+        paintBars(cr, bars);
+        labels.paint();
     }
 }
 
 void BM_CairoSpreadBaseline(benchmark::State& state) {
-    std::vector<Text> texts;
+    Target target;
+    cairo_t* cr = target.cr();
+    Labels labels(cr);
     for (int i = 0; i < 5; ++i)
-        texts.push_back({"第" + std::to_string(i + 1) + "层", 57 + i * 58.0, 420, 0});
+        labels.add({"第" + std::to_string(i + 1) + "层", 57 + i * 58.0, 420, 0});
     for (const Text& t : valueLabels(chart::valueLabelTexts(chart::ValueFormat::Whole, 27)))
-        texts.push_back(t);
+        labels.add(t);
     std::vector<platform::CGRect> bars;
-    std::vector<std::string> labels;
     for (int i = 0; i < 5; ++i) {
         const double r = kDay[i] / 27;
         bars.push_back(platform::CGRectMake(62 + i * 58.0, 20 + (1 - r) * 400, 10, r * 400));
-        labels.push_back(std::to_string(static_cast<int>(kDay[i])));
+        labels.addOverBar(std::to_string(static_cast<int>(kDay[i])), bars.back());
     }
 
-    Target target;
-    cairo_t* cr = target.cr();
     for (auto _ : state) {
         target.clear();
         paintCanvas(cr);
-        PangoLayout* layout = grayLayout(cr, 10);
-        paintTexts(cr, layout, texts);
-        paintBars(cr, layout, bars, labels);
-        g_object_unref(layout);
+        paintBars(cr, bars);
+        labels.paint();
     }
 }
 

@@ -191,6 +191,15 @@ CGSize TextLayout::size() const {
     return CGSizeMake(width, bottom);
 }
 
+CGRect TextLayout::inkRect() const {
+    if (impl_->text.empty())
+        return CGRectZero;
+    PangoRectangle ink;
+    pango_layout_get_extents(impl_->layout.get(), &ink, nullptr);
+    return CGRectMake(fromPango(ink.x), fromPango(ink.y), fromPango(ink.width),
+                      fromPango(ink.height));
+}
+
 void TextLayout::draw(cairo_t* cr, CGPoint topLeft) const {
     if (impl_->text.empty())
         return;

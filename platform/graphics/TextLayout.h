@@ -29,6 +29,9 @@ public:
     // The extent of the shown lines; zero for an empty text.
     CGSize size() const;
     int lineCount() const;
+    // Where the glyphs put ink, relative to the top left of the first line: the line box
+    // of size() leaves room above and below that most glyphs do not fill.
+    CGRect inkRect() const;
 
     // Draws with the current source of `cr`, the top left of the first line at `topLeft`.
     void draw(cairo_t* cr, CGPoint topLeft) const;

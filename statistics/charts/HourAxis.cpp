@@ -49,19 +49,37 @@ long hourSlot(const std::vector<std::string>& ticks, const std::optional<std::st
               long day) {
     if (!stamp)
         return 0;
+    const auto stamps = slotStamps(ticks, day);
+    for (std::size_t k = 0; k < stamps.size(); ++k)
+        if (stamps[k] == *stamp)
+            return static_cast<long>(k) + 1;
+    return 0;
+}
+
+std::vector<std::optional<std::string>> slotStamps(const std::vector<std::string>& ticks,
+                                                   long day) {
     const NSDateFormatter& formatter = stampFormatter();
     const std::size_t searched = std::min<std::size_t>(ticks.size(), kTicks - 1);
+    std::vector<std::optional<std::string>> stamps;
     for (std::size_t i = 0; i < searched; ++i) {
         std::optional<NSDate> candidate = formatter.dateFromString(ticks[i]);
-        if (!candidate)
-            continue;
         for (long j = 0; j < 4; ++j) {
+            if (!candidate) {
+                stamps.emplace_back();
+                continue;
+            }
             candidate = platform::dateByAddingHours(*candidate, hours(day));
-            if (formatter.stringFromDate(*candidate) == *stamp)
-                return static_cast<long>(4 * i) + j + 1;
+            stamps.push_back(formatter.stringFromDate(*candidate));
         }
     }
-    return 0;
+    return stamps;
+}
+
+HourLabelRows hourLabelRows(double height, InkSpan hour, InkSpan date) {
+    HourLabelRows rows{height - 20, height - 10};
+    rows.dateTop = std::min(rows.dateTop, height - kLabelInkGap - date.bottom);
+    rows.hourTop = std::min(rows.hourTop, rows.dateTop + date.top - kLabelInkGap - hour.bottom);
+    return rows;
 }
 
 } // namespace chart

@@ -1,16 +1,63 @@
 #include "statistics/charts/XHHourlyChart.h"
 
 #include "platform/graphics/TextAttributes.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/CABasicAnimation.h"
 #include "platform/ui/CAShapeLayer.h"
-#include "statistics/charts/HourAxis.h"
+
+#include <algorithm>
 
 using platform::CGContext;
 using platform::CGPoint;
 using platform::UIColor;
 
+namespace {
+
+platform::TextAttributes labelAttributes() {
+    platform::TextAttributes attributes;
+    attributes.foregroundColor = UIColor::grayColor();
+    attributes.font = platform::UIFont::systemFontOfSize(chart::kLabelFontSize);
+    return attributes;
+}
+
+// The rows that the texts' glyphs cover, all of them together.
+chart::InkSpan inkOf(const std::vector<std::string>& texts) {
+    chart::InkSpan span;
+    bool any = false;
+    const platform::TextAttributes attributes = labelAttributes();
+    for (const std::string& text : texts) {
+        const platform::CGRect ink = platform::cachedTextLayout(text, attributes).inkRect();
+        if (ink.size.height <= 0)
+            continue;
+        const double bottom = ink.origin.y + ink.size.height;
+        span.top = any ? std::min(span.top, ink.origin.y) : ink.origin.y;
+        span.bottom = any ? std::max(span.bottom, bottom) : bottom;
+        any = true;
+    }
+    return span;
+}
+
+} // namespace
+
 XHHourlyChart::XHHourlyChart(const platform::CGRect& frame) : XHChart(frame) {
     setBackgroundColor(chart::backgroundColor());
+}
+
+void XHHourlyChart::setCoordinateItems(CoordinateItems items) {
+    coordinateItems_ = std::move(items);
+    pointSlots_.reset();
+}
+
+void XHHourlyChart::setCurrTime(std::optional<platform::NSDate> time) {
+    currTime_ = time;
+    axis_.reset();
+    pointSlots_.reset();
+}
+
+void XHHourlyChart::setDay(long day) {
+    day_ = day;
+    axis_.reset();
+    pointSlots_.reset();
 }
 
 std::vector<std::string> XHHourlyChart::xTextArr() {
@@ -28,19 +75,71 @@ bool XHHourlyChart::beginPass() {
     return currTime_.has_value();
 }
 
+XHHourlyChart::Axis& XHHourlyChart::axis() {
+    if (!axis_) {
+        Axis made;
+        made.ticks = xTextArr();
+        const auto stamps = chart::slotStamps(made.ticks, day_);
+        for (std::size_t k = 0; k < stamps.size(); ++k)
+            if (stamps[k])
+                made.slots.emplace(*stamps[k], static_cast<long>(k) + 1);
+        for (const std::string& tick : made.ticks)
+            made.dateTexts.push_back(chart::prefix(tick, 5));
+        made.dateInk = inkOf(made.dateTexts);
+        axis_ = std::move(made);
+    }
+    return *axis_;
+}
+
+const std::vector<std::string>& XHHourlyChart::ticks() {
+    return axis().ticks;
+}
+
+void XHHourlyChart::prepareHourLabels(Axis& axis, std::size_t hourFrom) {
+    if (!axis.hourTexts.empty() && axis.hourFrom == hourFrom)
+        return;
+    axis.hourTexts.clear();
+    for (const std::string& tick : axis.ticks)
+        axis.hourTexts.push_back(chart::suffix(tick, hourFrom) + "点");
+    axis.hourFrom = hourFrom;
+    axis.hourInk = inkOf(axis.hourTexts);
+}
+
+const std::vector<long>& XHHourlyChart::pointSlots() {
+    if (!pointSlots_) {
+        const Axis& a = axis();
+        std::vector<long> slots;
+        if (coordinateItems_) {
+            for (const auto& item : *coordinateItems_) {
+                const std::optional<std::string> x = item ? item->xValue() : std::nullopt;
+                long slot = -1;
+                if (x && !a.ticks.empty() && *x == a.ticks.front()) {
+                    slot = 0; // the opening midnight, which the slot search does not offer
+                } else if (x) {
+                    const auto found = a.slots.find(*x);
+                    if (found != a.slots.end())
+                        slot = found->second;
+                }
+                slots.push_back(slot);
+            }
+        }
+        pointSlots_ = std::move(slots);
+    }
+    return *pointSlots_;
+}
+
 void XHHourlyChart::drawHourLabels(CGContext& context, std::size_t hourFrom, double hourDx) {
-    platform::TextAttributes attributes;
-    attributes.foregroundColor = UIColor::grayColor();
-    attributes.font = platform::UIFont::systemFontOfSize(chart::kLabelFontSize);
+    Axis& a = axis();
+    prepareHourLabels(a, hourFrom);
+    const platform::TextAttributes attributes = labelAttributes();
     const double width = frame().size.width;
-    const double height = frame().size.height;
-    const std::vector<std::string> ticks = xTextArr();
-    for (std::size_t i = 0; i < ticks.size(); ++i) {
+    const chart::HourLabelRows rows =
+        chart::hourLabelRows(frame().size.height, a.hourInk, a.dateInk);
+    for (std::size_t i = 0; i < a.ticks.size(); ++i) {
         const double x = chart::tickX(static_cast<int>(i), width);
-        context.drawText(chart::suffix(ticks[i], hourFrom) + "点",
-                         platform::CGPointMake(x + hourDx, height - 20), attributes);
-        context.drawText(chart::prefix(ticks[i], 5), platform::CGPointMake(x, height - 10),
+        context.drawText(a.hourTexts[i], platform::CGPointMake(x + hourDx, rows.hourTop),
                          attributes);
+        context.drawText(a.dateTexts[i], platform::CGPointMake(x, rows.dateTop), attributes);
     }
 }
 
@@ -54,18 +153,29 @@ void XHHourlyChart::drawDotsAndSegments(CGContext& context, bool animated, const
         return;
     const double width = frame().size.width;
     const double height = frame().size.height;
-    const std::vector<std::string> ticks = xTextArr();
+    const double h = heightForSection();
+    // The slots worked out for the chart's own points; other points are searched now.
+    const bool own = &items == &coordinateItems_;
+    const std::vector<long>* kept = own ? &pointSlots() : nullptr;
+    const std::vector<std::string>& tickTexts = ticks();
     std::vector<CGPoint> plotted;
-    for (const auto& item : *items) {
-        const std::optional<std::string> x = item ? item->xValue() : std::nullopt;
-        long slot = getNumWithXVlaue(x);
-        if (x && !ticks.empty() && *x == ticks.front())
-            slot = 0; // the opening midnight, which the slot search does not offer
-        else if (slot == 0)
-            continue;
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        const auto& item = (*items)[i];
+        long slot = 0;
+        if (kept) {
+            slot = (*kept)[i];
+            if (slot < 0)
+                continue;
+        } else {
+            const std::optional<std::string> x = item ? item->xValue() : std::nullopt;
+            slot = chart::hourSlot(tickTexts, x, day_);
+            if (x && !tickTexts.empty() && *x == tickTexts.front())
+                slot = 0;
+            else if (slot == 0)
+                continue;
+        }
         const double v = chart::floatValue(item->yValue());
-        const CGPoint dot{chart::slotX(slot, width, dotOffset),
-                          chart::valueY(v, m, height, heightForSection())};
+        const CGPoint dot{chart::slotX(slot, width, dotOffset), chart::valueY(v, m, height, h)};
         plotted.push_back(dot);
         context.setFillColor(color);
         if (showPoint)

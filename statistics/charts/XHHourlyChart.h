@@ -2,26 +2,30 @@
 
 #include "platform/foundation/NSDate.h"
 #include "platform/graphics/UIColor.h"
+#include "statistics/charts/HourAxis.h"
 #include "statistics/charts/XHChart.h"
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 // What the three hourly line charts share: one day's points on an hour axis of seven
 // ticks, one dot per hourly value and a line whose segments draw themselves in. The page
 // sets the points, the period's start date and the day step, then asks for a redraw.
+// The texts of the axis and the hour slots of the points are worked out once when they
+// change, not at every drawing pass: they go through the date formatter.
 class XHHourlyChart : public XHChart {
 public:
     explicit XHHourlyChart(const platform::CGRect& frame);
 
     const CoordinateItems& coordinateItems() const { return coordinateItems_; }
-    void setCoordinateItems(CoordinateItems items) { coordinateItems_ = std::move(items); }
+    void setCoordinateItems(CoordinateItems items);
     const std::optional<platform::NSDate>& currTime() const { return currTime_; }
-    void setCurrTime(std::optional<platform::NSDate> time) { currTime_ = time; }
+    void setCurrTime(std::optional<platform::NSDate> time);
     long day() const { return day_; }
-    void setDay(long day) { day_ = day; }
+    void setDay(long day);
 
     // The seven tick texts "MM-dd HH", built afresh from currTime and day at each read;
     // none without a date.
@@ -33,7 +37,8 @@ protected:
     // Removes the previous pass's segment layers; false when there is no date to draw.
     bool beginPass();
     // The hour text ("%@点" of the tick text from character `hourFrom` on) at
-    // (tick x + hourDx, H - 20) and the date text "MM-dd" at (tick x, H - 10).
+    // (tick x + hourDx, H - 20) and the date text "MM-dd" at (tick x, H - 10), raised
+    // where the font's ink would not fit there (chart::hourLabelRows).
     void drawHourLabels(platform::CGContext& context, std::size_t hourFrom, double hourDx);
     // Dots at the points' hour slots (plus `dotOffset`) and one segment layer per pair of
     // consecutive dots, stroked in over `duration` seconds when animated.
@@ -41,8 +46,28 @@ protected:
                              const platform::UIColor& color, const CoordinateItems& items,
                              bool showPoint, double dotOffset, double duration);
 
+    // The tick texts of the current date and day step, as xTextArr gives them.
+    const std::vector<std::string>& ticks();
+
 private:
+    struct Axis {
+        std::vector<std::string> ticks;
+        // Tick stamp plus (j + 1) day hours -> its slot, the first one that reads so.
+        std::unordered_map<std::string, long> slots;
+        std::vector<std::string> hourTexts;
+        std::size_t hourFrom = 0;
+        std::vector<std::string> dateTexts;
+        chart::InkSpan hourInk;
+        chart::InkSpan dateInk;
+    };
+    Axis& axis();
+    void prepareHourLabels(Axis& axis, std::size_t hourFrom);
+    // The slot of each point, or -1 for a point that is not plotted.
+    const std::vector<long>& pointSlots();
+
     CoordinateItems coordinateItems_;
     std::optional<platform::NSDate> currTime_;
     long day_ = 0;
+    std::optional<Axis> axis_;
+    std::optional<std::vector<long>> pointSlots_;
 };

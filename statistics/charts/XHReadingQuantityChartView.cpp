@@ -12,7 +12,7 @@ void XHReadingQuantityChartView::drawRect(platform::CGContext& context, const pl
     maxYvalue_ = 0;
     drawGrid(context, coordinateItems());
     if (day() == kWeekDay) {
-        const std::vector<std::string> days = xTextArr();
+        const std::vector<std::string>& days = ticks();
         drawXBar(this, context, days);
         drawYBar(this, context, coordinateItems());
         drawBar(this, context, true, coordinateItems(), static_cast<long>(days.size()));

@@ -48,4 +48,31 @@ TEST_F(ChartHourAxisTest, SlotsAcrossTheYearEndAndWithoutTicks) {
     EXPECT_EQ(hourSlot({"08-15 00", "08-15 04"}, "08-15 07", 1), 7);
 }
 
+TEST_F(ChartHourAxisTest, LabelLinesKeepTheirPlaceWhereTheirInkFits) {
+    struct Case {
+        const char* name;
+        InkSpan hour;
+        InkSpan date;
+        HourLabelRows rows;
+    };
+    const Case cases[] = {
+        // Glyphs that sit high in a short line fit at H - 20 and H - 10.
+        {"fits", {2, 9}, {2, 8}, {420, 430}},
+        {"fits to the last point", {2, 10}, {2, 9}, {420, 430}},
+        // Low glyphs in a tall line: the date rises to end a point inside the view, the
+        // hour line to end a point above the date's ink.
+        {"date too low", {2.5, 12.4}, {4.3, 11.7}, {418.2, 427.3}},
+        // Only the hour line reaches into the date line.
+        {"hour too low", {2, 12}, {2, 8}, {419, 430}},
+    };
+    for (const Case& c : cases) {
+        const HourLabelRows rows = hourLabelRows(440, c.hour, c.date);
+        EXPECT_NEAR(rows.hourTop, c.rows.hourTop, 1e-9) << c.name;
+        EXPECT_NEAR(rows.dateTop, c.rows.dateTop, 1e-9) << c.name;
+        EXPECT_LE(rows.dateTop + c.date.bottom, 440 - kLabelInkGap + 1e-9) << c.name;
+        EXPECT_LE(rows.hourTop + c.hour.bottom, rows.dateTop + c.date.top - kLabelInkGap + 1e-9)
+            << c.name;
+    }
+}
+
 } // namespace

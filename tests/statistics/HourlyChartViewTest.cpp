@@ -2,7 +2,12 @@
 #include "statistics/charts/XHReadingQuantityChartView.h"
 #include "statistics/charts/XHShareChartView.h"
 
+#include "platform/graphics/TextLayout.h"
+#include "statistics/charts/HourAxis.h"
+
 #include "ChartFixture.h"
+
+#include <algorithm>
 
 #include <functional>
 
@@ -17,7 +22,7 @@ struct HourlyView {
     double dotX0;           // x of the opening midnight's dot
     double strokeSeconds;   // the segments' stroke-in
     const char* hourText2;  // the hour text of tick 2
-    CGPoint hourOrigin2;    // and its top left
+    CGPoint hourOrigin2;    // and its top left where the font lets the line stay there
     const char* topLabel50; // value label 10 with a maximum of 50
     const char* zeroLabel;
 };
@@ -93,19 +98,56 @@ TEST_P(HourlyChartViewTest, HourAndDateLabelsUnderTheTicks) {
         if (text.atPoint)
             atPoints.push_back(text);
     ASSERT_EQ(atPoints.size(), 14u); // an hour and a date text per tick
+    // The lines start at H - 20 and H - 10, raised as far as the font's ink needs.
+    const auto inkOf = [&](std::size_t first) {
+        chart::InkSpan span{1e9, -1e9};
+        for (std::size_t i = first; i < atPoints.size(); i += 2) {
+            const CGRect ink = cachedTextLayout(atPoints[i].text, atPoints[i].attributes).inkRect();
+            span.top = std::min(span.top, ink.origin.y);
+            span.bottom = std::max(span.bottom, ink.origin.y + ink.size.height);
+        }
+        return span;
+    };
+    const chart::HourLabelRows rows = chart::hourLabelRows(440, inkOf(0), inkOf(1));
+    EXPECT_LE(rows.hourTop, 420);
+    EXPECT_LE(rows.dateTop, 430);
     const double hourDx = GetParam().hourOrigin2.x - 120;
     for (int i = 0; i < 7; ++i) {
         const auto& hour = atPoints[static_cast<std::size_t>(2 * i)];
         const auto& date = atPoints[static_cast<std::size_t>(2 * i + 1)];
-        EXPECT_EQ(hour.rect.origin, CGPointMake(40 + 40 * i + hourDx, 420)) << i;
-        EXPECT_EQ(date.rect.origin, CGPointMake(40 + 40 * i, 430)) << i;
+        EXPECT_EQ(hour.rect.origin, CGPointMake(40 + 40 * i + hourDx, rows.hourTop)) << i;
+        EXPECT_EQ(date.rect.origin, CGPointMake(40 + 40 * i, rows.dateTop)) << i;
         EXPECT_EQ(date.text, i < 6 ? "08-15" : "08-16");
         EXPECT_EQ(hour.attributes.foregroundColor, UIColor::grayColor());
         EXPECT_EQ(hour.attributes.font, UIFont::systemFontOfSize(10));
         EXPECT_EQ(date.attributes.font, UIFont::systemFontOfSize(10));
     }
     EXPECT_EQ(atPoints[4].text, GetParam().hourText2);
-    EXPECT_EQ(atPoints[4].rect.origin, GetParam().hourOrigin2);
+    EXPECT_EQ(atPoints[4].rect.origin.x, GetParam().hourOrigin2.x);
+}
+
+// The axis and the slots are kept between passes: a new day, new points or a new day
+// step must not draw with the old ones.
+TEST_P(HourlyChartViewTest, ANewDayOrNewPointsRedrawWithTheirOwnSlots) {
+    auto view = chartWith(threeReadings());
+    drawn(*view);
+    view->setCurrTime(at("2023-08-16 10"));
+    auto context = drawn(*view);
+    EXPECT_EQ(texts(context)[1], "08-16");
+    // The points of the 15th are of another day now: no dots.
+    EXPECT_TRUE(dotBoxes(context).empty());
+
+    view->setCoordinateItems(points({{"08-16 07", "25"}, {"08-16 00", "50"}}));
+    context = drawn(*view);
+    const double x0 = GetParam().dotX0;
+    EXPECT_EQ(dotBoxes(context), (std::vector<CGRect>{CGRectMake(x0 + 70 - 4, 216, 8, 8),
+                                                      CGRectMake(x0 - 4, 16, 8, 8)}));
+
+    // Two hours a slot: 08-16 04 is the second slot after midnight.
+    view->setDay(2);
+    view->setCoordinateItems(points({{"08-16 04", "50"}}));
+    context = drawn(*view);
+    EXPECT_EQ(dotBoxes(context), (std::vector<CGRect>{CGRectMake(x0 + 20 - 4, 16, 8, 8)}));
 }
 
 TEST_P(HourlyChartViewTest, DotsAtTheirSlotsAndOneSegmentStrokedIn) {
