@@ -7,6 +7,10 @@
 #include "devservice/Signing.h"
 #include "devservice/WorkerPool.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -81,7 +85,13 @@ Baseline& baseline() {
         const std::size_t workers = service().limits().workers;
         b->server->new_task_queue = [workers] { return new devservice::WorkerPool(workers); };
         b->server->set_keep_alive_max_count(1000);
-        b->server->set_tcp_nodelay(true);
+        // As the service does: without TCP_NODELAY on the accepted sockets, an answer's second
+        // write waits for the client's delayed acknowledgement.
+        b->server->set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        });
         b->server->Get("/analysis/app/appId",
                        [body, type](const httplib::Request&, httplib::Response& res) {
                            res.set_content(body, type);
