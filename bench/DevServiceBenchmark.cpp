@@ -1,11 +1,15 @@
 // The stand-in service under concurrent kept-alive load: every client thread sends the same
 // signed statistics request over its own connection. The baseline is a bare cpp-httplib
 // server with the same workers answering the same bytes, so that the difference is what the
-// service does per request (checks, answer, record).
+// service does per request (checks, answer, record). Both have the same workers, listen queue
+// and socket options.
 #include "config/Settings.h"
 #include "devservice/DevService.h"
 #include "devservice/Signing.h"
-#include "devservice/WorkerPool.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -63,9 +67,16 @@ devservice::DevService& service() {
     return *running;
 }
 
+// httplib listens with a queue of five: 64 clients connecting at once would lose SYNs and
+// wait a second for their retry. The baseline gets the service's queue length.
+class WideQueueServer : public httplib::Server {
+public:
+    void widenListenQueue(int backlog) { ::listen(svr_sock_, backlog); }
+};
+
 // A bare server answering the bytes that the service answers for `target`.
 struct Baseline {
-    std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>();
+    std::unique_ptr<WideQueueServer> server = std::make_unique<WideQueueServer>();
     std::thread thread;
     int port = 0;
 };
@@ -79,14 +90,21 @@ Baseline& baseline() {
         const std::string type =
             answer ? answer->get_header_value("Content-Type") : std::string("text/plain");
         const std::size_t workers = service().limits().workers;
-        b->server->new_task_queue = [workers] { return new devservice::WorkerPool(workers); };
+        b->server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
         b->server->set_keep_alive_max_count(1000);
-        b->server->set_tcp_nodelay(true);
+        // As the service does: without TCP_NODELAY on the accepted sockets, an answer's second
+        // write waits for the client's delayed acknowledgement.
+        b->server->set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        });
         b->server->Get("/analysis/app/appId",
                        [body, type](const httplib::Request&, httplib::Response& res) {
                            res.set_content(body, type);
                        });
         b->port = b->server->bind_to_any_port("127.0.0.1");
+        b->server->widenListenQueue(service().limits().listenBacklog);
         b->thread = std::thread([b] { b->server->listen_after_bind(); });
         while (!b->server->is_running()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -69,6 +69,10 @@ nlohmann::json numberOrText(bool asText, double value, int decimals) {
 
 } // namespace
 
+std::time_t windowStart(std::time_t now) {
+    return localMidnightDaysBefore(now, 7);
+}
+
 bool hasStatistics(std::string_view appid) {
     const SampleWork* work = findSampleWork(appid);
     return work != nullptr && work->viewsPerHour > 0;
@@ -81,12 +85,12 @@ nlohmann::json hourlyEntries(HourlyStatistic statistic, std::string_view appid, 
     if (work == nullptr || work->viewsPerHour <= 0) {
         return entries;
     }
-    const std::time_t windowStart = localMidnightDaysBefore(now, 7);
+    const std::time_t firstWithData = windowStart(now);
     for (std::time_t t = from; t < to && t <= now; t += kHour) {
         const std::int64_t hour = static_cast<std::int64_t>(t / kHour);
         const std::tm local = localtime::fields(t);
         // 03:00 is always missing, so that every day has a gap; others now and then.
-        if (t < windowStart || local.tm_hour == 3 || mix(appid, hour, 1) % 10 == 0) {
+        if (t < firstWithData || local.tm_hour == 3 || mix(appid, hour, 1) % 10 == 0) {
             continue;
         }
         const double views = std::round(work->viewsPerHour * kDayShape[local.tm_hour] *

@@ -13,6 +13,9 @@ enum class HourlyStatistic { ReadingQuantity, ShareRatio, HeatPropagation };
 // same hour answers the same values. Data exists for the hours from the local midnight seven
 // days before `now` up to the hour that contains `now`; a few hours are missing on purpose.
 
+// The first moment with data for `now`: the local midnight seven days before.
+std::time_t windowStart(std::time_t now);
+
 // The "timecount" entries of the hours that begin in [from, to), in time order.
 nlohmann::json hourlyEntries(HourlyStatistic statistic, std::string_view appid, std::time_t from,
                              std::time_t to, std::time_t now);

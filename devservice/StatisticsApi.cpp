@@ -9,6 +9,8 @@ namespace devservice {
 
 namespace {
 
+constexpr std::size_t kCachedAnswers = 1024;
+
 Answer badRequest(const std::string& message) {
     return refusal(400, "400", message);
 }
@@ -122,10 +124,26 @@ Answer StatisticsApi::hourly(HourlyStatistic statistic, const RecordedRequest& r
     if (statistic == HourlyStatistic::ShareRatio && !hasStatistics(appid)) {
         return jsonAnswer({{"data", nullptr}});
     }
-    return jsonAnswer(
-        {{"data",
-          {{"timecount", hourlyEntries(statistic, appid, from, to,
-                                       std::chrono::system_clock::to_time_t(now))}}}});
+    // What the entries depend on: the hours of the period that have begun, and the window.
+    const std::time_t clock = std::chrono::system_clock::to_time_t(now);
+    const long long begun = clock < from ? -1 : static_cast<long long>((clock - from) / 3600);
+    const std::string key = std::to_string(static_cast<int>(statistic)) + ' ' + appid + ' ' +
+                            std::to_string(from) + ' ' + std::to_string(to) + ' ' +
+                            std::to_string(begun) + ' ' + std::to_string(windowStart(clock));
+    {
+        std::lock_guard lock(cacheMutex_);
+        if (const auto found = answers_.find(key); found != answers_.end()) {
+            return Answer{200, "application/json;charset=UTF-8", found->second, {}, {}};
+        }
+    }
+    Answer answer =
+        jsonAnswer({{"data", {{"timecount", hourlyEntries(statistic, appid, from, to, clock)}}}});
+    std::lock_guard lock(cacheMutex_);
+    if (answers_.size() >= kCachedAnswers) {
+        answers_.clear();
+    }
+    answers_.emplace(key, answer.body);
+    return answer;
 }
 
 Answer StatisticsApi::level(const RecordedRequest& request, Time now) const {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "devservice/Answer.h"
 #include "devservice/RecordedRequest.h"
@@ -29,6 +31,11 @@ private:
 
     std::string pfid_;
     std::string signingConstant_;
+
+    // Hourly answers already made: the same hours answer the same values, so an answer is
+    // made once per statistic, work, period and hour of the clock.
+    mutable std::mutex cacheMutex_;
+    mutable std::unordered_map<std::string, std::string> answers_;
 };
 
 } // namespace devservice

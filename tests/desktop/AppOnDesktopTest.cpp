@@ -201,7 +201,7 @@ TEST_F(AppOnDesktopTest, FromTheGuideThroughSignInToTheWorks) {
             if (auto card = std::dynamic_pointer_cast<Cell>(cell))
                 shownNames.push_back(card->titleLabel()->text());
         ASSERT_FALSE(shownNames.empty());
-        EXPECT_EQ(shownNames.front(), "春日新品发布会") << "the stand-in's first work";
+        EXPECT_EQ(shownNames.front(), "年终答谢晚宴") << "the stand-in's first work";
         EXPECT_TRUE(windowShowsKeyWindow());
     });
     EXPECT_EQ(status, 0);

@@ -41,6 +41,9 @@ protected:
         platform::RunLoop::main().useManualClock(NSDateFormatter("yyyy-MM-dd HH:mm:ss")
                                                      .dateFromString("2026-12-14 09:30:00")
                                                      ->timeIntervalSince1970());
+        // The service checks signed time stamps against its own clock: it runs on the test's.
+        service_.setTimeShift(std::chrono::seconds(
+            static_cast<long long>(platform::RunLoop::main().now()) - std::time(nullptr)));
     }
 
     Answer request(const std::string& id, long time, int type) {

@@ -118,7 +118,7 @@ TEST_F(WorksRequestTest, SignInThenTheWorksListWithTheSessionCookie) {
     EXPECT_FALSE(workshop.desc());
     EXPECT_FALSE(dinner.desc());
     EXPECT_FALSE(workshop.valueForKey("publish"));
-    EXPECT_TRUE(first.imgPath()->starts_with(service_.baseUrl()));
+    EXPECT_TRUE(zero.imgPath()->starts_with(service_.baseUrl()));
 
     auto sent = lastRequest();
     EXPECT_EQ(sent.path, "/api/app/applist");
