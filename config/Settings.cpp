@@ -45,6 +45,7 @@ const Settings& buildSettings() {
         .screenWidth = TOVIRA_SCREEN_WIDTH,
         .screenHeight = TOVIRA_SCREEN_HEIGHT,
         .screenScale = TOVIRA_SCREEN_SCALE,
+        .maxJsonDepth = TOVIRA_MAX_JSON_DEPTH,
     };
     return built;
 }

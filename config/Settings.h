@@ -40,6 +40,8 @@ struct Settings {
     double screenWidth = 0;
     double screenHeight = 0;
     double screenScale = 1;
+    // Deepest nesting of lists and objects that a JSON read accepts.
+    std::size_t maxJsonDepth = 0;
 };
 
 // Main thread only.
