@@ -4,6 +4,7 @@
 #include "app/PreviewController.h"
 #include "app/XHDefaultCell.h"
 #include "app/XHReloadCollectionViewCell.h"
+#include "platform/foundation/BackgroundQueue.h"
 #include "platform/ui/NSClassRegistry.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINib.h"
@@ -51,8 +52,16 @@ void ExcellentCaseCollectionViewController::viewWillAppear(bool animated) {
 }
 
 void ExcellentCaseCollectionViewController::reload() {
-    dataArray_.reset();
+    dropList();
     dataArray();
+}
+
+void ExcellentCaseCollectionViewController::dropList() {
+    if (!dataArray_)
+        return;
+    // Freeing a long list work by work is nothing the screen needs to wait for.
+    BackgroundQueue::shared().async([old = std::move(*dataArray_)] {});
+    dataArray_.reset();
 }
 
 const ExcellentCaseCollectionViewController::Items&
@@ -84,6 +93,7 @@ void ExcellentCaseCollectionViewController::startLoad() {
 void ExcellentCaseCollectionViewController::loadFinished(Items items, bool failed) {
     if (MB_)
         MB_->hide(true);
+    dropList();
     if (failed) {
         auto reloadItem = std::make_shared<CellModel>();
         reloadItem->setId(std::string(kReloadId));

@@ -50,6 +50,8 @@ private:
     std::shared_ptr<ExcellentCaseCollectionViewController> self();
     void startLoad();
     void loadFinished(Items items, bool failed);
+    // Makes the list absent.
+    void dropList();
     // The item at `row` of the list held; null when there is none.
     std::shared_ptr<CellModel> itemAt(long row) const;
     void openPreview(const std::shared_ptr<CellModel>& item);

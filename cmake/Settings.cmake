@@ -10,7 +10,7 @@ set(TOVIRA_STATS_SIGNING_CONSTANT "toviradevsigning" CACHE STRING "Statistics si
 set(TOVIRA_DEMO_ACCOUNT "demo@tovira.dev" CACHE STRING "Sample account of the stand-in service")
 set(TOVIRA_DEMO_PASSWORD "tovira-demo" CACHE STRING "Sample password of the stand-in service")
 set(TOVIRA_REQUEST_TIMEOUT "60" CACHE STRING "Time-out of service requests, in seconds")
-set(TOVIRA_MAX_BODY_BYTES "16777216" CACHE STRING "Largest answer body the URL loading accepts")
+set(TOVIRA_MAX_BODY_BYTES "67108864" CACHE STRING "Largest answer body the URL loading accepts")
 set(TOVIRA_HOME_PAGE_URL "http://127.0.0.1:8765/" CACHE STRING "Works service home page: link of shared messages; its host is shown on the no-works card")
 set(TOVIRA_IMAGE_HOST "http://127.0.0.1:8765" CACHE STRING "Image-storage host of the banner images (scheme and host)")
 set(TOVIRA_PROFILE_FOOTER "Tovira · 让作品传得更远" CACHE STRING "One-line footer of the profile screen")

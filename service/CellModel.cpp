@@ -3,25 +3,26 @@
 #include "platform/foundation/JSONSerialization.h"
 
 CellModel::Text* CellModel::field(std::string_view key) {
-    if (key == "createtime")
-        return &createtime_;
-    if (key == "desc")
-        return &desc_;
-    if (key == "id")
-        return &id_;
-    if (key == "imgPath")
-        return &imgPath_;
-    if (key == "name")
-        return &name_;
-    if (key == "previewurl")
-        return &previewurl_;
-    if (key == "updatetime")
-        return &updatetime_;
-    if (key == "total")
-        return &total_;
-    if (key == "viewcount")
-        return &viewcount_;
-    return nullptr;
+    // By length first: a long list asks this for every key of every work.
+    switch (key.size()) {
+    case 2:
+        return key == "id" ? &id_ : nullptr;
+    case 4:
+        return key == "desc" ? &desc_ : key == "name" ? &name_ : nullptr;
+    case 5:
+        return key == "total" ? &total_ : nullptr;
+    case 7:
+        return key == "imgPath" ? &imgPath_ : nullptr;
+    case 9:
+        return key == "viewcount" ? &viewcount_ : nullptr;
+    case 10:
+        return key == "createtime"   ? &createtime_
+               : key == "previewurl" ? &previewurl_
+               : key == "updatetime" ? &updatetime_
+                                     : nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 void CellModel::setValueForKey(const nlohmann::json& value, std::string_view key) {

@@ -17,6 +17,9 @@ public:
     void setValueForKey(const nlohmann::json& value, std::string_view key);
     // Absent for keys that are not fields.
     Text valueForKey(std::string_view key) const;
+    // The field that `key` names, for readers that fill an item value by value; null for
+    // keys that are not fields.
+    Text* field(std::string_view key);
 
     const Text& createtime() const { return createtime_; }
     void setCreatetime(Text v) { createtime_ = std::move(v); }
@@ -38,8 +41,6 @@ public:
     void setViewcount(Text v) { viewcount_ = std::move(v); }
 
 private:
-    Text* field(std::string_view key);
-
     Text createtime_;
     Text desc_;
     Text id_;

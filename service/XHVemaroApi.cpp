@@ -1,6 +1,7 @@
 #include "service/XHVemaroApi.h"
 
 #include "config/Settings.h"
+#include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/JSONSerialization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSHTTPCookieStorage.h"
@@ -10,9 +11,14 @@
 #include "service/HHWebState.h"
 #include "service/XHAlgorithm.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <initializer_list>
+#include <map>
 #include <random>
 #include <utility>
 
@@ -295,38 +301,269 @@ void XHVemaroApi::apiLoginWithLoginModel(const XHLoginModel& model, int type,
         });
 }
 
-std::optional<std::string> XHVemaroApi::convertCreatetime(const std::string& serviceTime) {
-    if (serviceTime.size() < 19)
-        return std::nullopt;
-    const std::string cut = serviceTime.substr(0, 10) + " " + serviceTime.substr(11, 8);
-    const platform::NSDateFormatter formatter("yyyy-MM-dd HH:mm:ss");
-    auto date = formatter.dateFromString(cut);
-    if (!date)
-        return std::nullopt;
-    return formatter.stringFromDate(platform::dateByAddingHours(*date, 8));
+namespace {
+
+// Dates load the device's time zone when it is first used or has changed. The reading
+// below asks the C library for offsets directly, so it lets the platform do that first.
+void loadTimeZone() {
+    platform::NSDateFormatter("yyyy").stringFromDate(platform::NSDate());
 }
 
-std::vector<std::shared_ptr<CellModel>> XHVemaroApi::appListFromBody(std::string_view body) {
-    std::vector<std::shared_ptr<CellModel>> items;
-    auto json = platform::JSONSerialization::JSONObjectWithData(body);
-    if (json && json->is_object()) {
-        auto list = json->find("data");
-        if (list != json->end() && list->is_array()) {
-            items.reserve(list->size());
-            for (const auto& element : *list) {
-                if (!element.is_object())
-                    continue;
-                auto item = std::make_shared<CellModel>();
-                item->setValuesForKeysWithDictionary(element);
-                if (item->createtime())
-                    item->setCreatetime(convertCreatetime(*item->createtime()));
-                items.push_back(std::move(item));
-            }
+long zoneOffset(std::time_t t) {
+    std::tm fields{};
+    return localtime_r(&t, &fields) ? fields.tm_gmtoff : 0;
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, and back.
+std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(std::int64_t z, std::int64_t& y, int& m, int& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = yoe + era * 400 + (m <= 2);
+}
+
+int digits(std::string_view text, std::size_t at, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+void appendPadded(std::string& out, std::int64_t value, int width) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    for (auto n = end - buffer; n < width; ++n)
+        out.push_back('0');
+    out.append(buffer, end);
+}
+
+// The conversion that NSDateFormatter("yyyy-MM-dd HH:mm:ss") reading the cut text,
+// adding 8 hours and writing it back gives, text for text, without interpreting the
+// pattern for every work: a long list converts one time per work.
+std::optional<std::string> convertServiceTime(std::string_view text) {
+    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || text[13] != ':' || text[16] != ':')
+        return std::nullopt;
+    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2);
+    const int second = digits(text, 17, 2);
+    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 59)
+        return std::nullopt;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (day > monthDays[month - 1] + (month == 2 && leap))
+        return std::nullopt;
+
+    // The moment at which the local clock shows that time, chosen as the platform does
+    // in skipped and repeated hours (by the offsets a day before and after).
+    constexpr std::time_t dayLength = 86400;
+    const std::time_t wall = static_cast<std::time_t>(daysFromCivil(year, month, day)) * dayLength +
+                             hour * 3600 + minute * 60 + second;
+    const long offsetBefore = zoneOffset(wall - dayLength);
+    const long offsetAfter = zoneOffset(wall + dayLength);
+    std::time_t moment = wall - offsetBefore;
+    if (offsetBefore != offsetAfter) {
+        const std::time_t before = wall - offsetBefore;
+        const std::time_t after = wall - offsetAfter;
+        const bool beforeFits = before + zoneOffset(before) == wall;
+        const bool afterFits = after + zoneOffset(after) == wall;
+        if (beforeFits && afterFits)
+            moment = std::min(before, after);
+        else if (afterFits)
+            moment = after;
+    }
+
+    const std::time_t shown = moment + 8 * 3600;
+    const std::time_t local = shown + zoneOffset(shown);
+    const std::time_t days = local >= 0 ? local / dayLength : (local - dayLength + 1) / dayLength;
+    const std::time_t secondsOfDay = local - days * dayLength;
+    std::int64_t y = 0;
+    int m = 0, d = 0;
+    civilFromDays(days, y, m, d);
+    std::string out;
+    out.reserve(19);
+    appendPadded(out, y, 4);
+    out.push_back('-');
+    appendPadded(out, m, 2);
+    out.push_back('-');
+    appendPadded(out, d, 2);
+    out.push_back(' ');
+    appendPadded(out, secondsOfDay / 3600, 2);
+    out.push_back(':');
+    appendPadded(out, secondsOfDay / 60 % 60, 2);
+    out.push_back(':');
+    appendPadded(out, secondsOfDay % 60, 2);
+    return out;
+}
+
+} // namespace
+
+std::optional<std::string> XHVemaroApi::convertCreatetime(const std::string& serviceTime) {
+    loadTimeZone();
+    return convertServiceTime(serviceTime);
+}
+
+namespace {
+
+using Items = std::vector<std::shared_ptr<CellModel>>;
+
+// Reads a works-list answer value by value straight into items, keeping only the "data"
+// list of the top-level object instead of building the answer's tree. It yields what the
+// tree would: a later "data" key replaces an earlier one, elements that are not objects
+// are skipped, and any error in the text, or nesting deeper than the limit, makes the
+// whole answer unreadable.
+class AppListReader final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit AppListReader(std::size_t maxDepth) : maxDepth_(maxDepth) {}
+
+    Items items;
+
+    bool null() override { return value(std::nullopt); }
+    bool boolean(bool v) override { return wanted() ? value(platform::jsonText(v)) : skip(); }
+    bool number_integer(number_integer_t v) override {
+        return wanted() ? value(platform::jsonText(v)) : skip();
+    }
+    bool number_unsigned(number_unsigned_t v) override {
+        return wanted() ? value(platform::jsonText(v)) : skip();
+    }
+    bool number_float(number_float_t v, const string_t&) override {
+        return wanted() ? value(platform::jsonText(v)) : skip();
+    }
+    bool string(string_t& v) override { return wanted() ? value(v) : skip(); }
+    bool binary(binary_t&) override { return value(std::nullopt); }
+
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+
+    bool key(string_t& k) override {
+        if (depth_ == kRoot && rootIsObject_)
+            atData_ = k == "data";
+        else if (depth_ == kWork && work_)
+            slot_ = work_->field(k);
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    // Depths, counted in open containers, at which the reader acts.
+    static constexpr std::size_t kRoot = 1, kList = 2, kWork = 3;
+
+    bool wanted() const { return depth_ == kWork && slot_; }
+    bool skip() { return value(std::nullopt); }
+
+    // A value that is not a container: a field of a work, or a "data" that is no list.
+    bool value(std::optional<std::string> text) {
+        if (depth_ == kWork && slot_) {
+            *slot_ = std::move(text);
+            slot_ = nullptr;
+        } else if (depth_ == kRoot && atData_) {
+            items.clear();
+            inList_ = atData_ = false;
+        }
+        return true;
+    }
+
+    bool open(bool object) {
+        if (depth_ == 0) {
+            rootIsObject_ = object;
+        } else if (depth_ == kRoot && atData_) {
+            items.clear();
+            inList_ = !object;
+            atData_ = false;
+        } else if (depth_ == kList && inList_ && object) {
+            work_ = std::make_shared<CellModel>();
+        } else if (depth_ == kWork && slot_) {
+            *slot_ = std::nullopt; // a list or an object holds no text
+            slot_ = nullptr;
+        }
+        return ++depth_ <= maxDepth_;
+    }
+
+    bool close() {
+        --depth_;
+        if (depth_ == kList && work_) {
+            if (work_->createtime())
+                work_->setCreatetime(convertServiceTime(*work_->createtime()));
+            items.push_back(std::move(work_));
+            work_.reset();
+        } else if (depth_ == kRoot) {
+            inList_ = false;
+        }
+        return true;
+    }
+
+    std::size_t maxDepth_;
+    std::size_t depth_ = 0;
+    bool rootIsObject_ = false;
+    bool atData_ = false; // the value of the top-level "data" key comes next
+    bool inList_ = false; // inside the top-level "data" list
+    std::shared_ptr<CellModel> work_;
+    CellModel::Text* slot_ = nullptr;
+};
+
+// Answers are read in parallel, off the main thread, and handed over in the order they
+// arrived. Main thread only.
+class ArrivalOrder {
+public:
+    static ArrivalOrder& shared() {
+        static ArrivalOrder order;
+        return order;
+    }
+    std::uint64_t ticket() { return next_++; }
+    void deliver(std::uint64_t ticket, std::function<void()> handover) {
+        ready_.emplace(ticket, std::move(handover));
+        while (!ready_.empty() && ready_.begin()->first == due_) {
+            auto task = std::move(ready_.begin()->second);
+            ready_.erase(ready_.begin());
+            ++due_;
+            task();
         }
     }
+
+private:
+    std::uint64_t next_ = 0;
+    std::uint64_t due_ = 0;
+    std::map<std::uint64_t, std::function<void()>> ready_;
+};
+
+} // namespace
+
+std::vector<std::shared_ptr<CellModel>> XHVemaroApi::appListFromBody(std::string_view body,
+                                                                     std::size_t maxDepth) {
+    loadTimeZone();
+    AppListReader reader(maxDepth);
+    Items items;
+    if (nlohmann::json::sax_parse(body, &reader))
+        items = std::move(reader.items);
     if (items.empty())
         items.push_back(std::make_shared<CellModel>()); // the placeholder of no works
     return items;
+}
+
+std::vector<std::shared_ptr<CellModel>> XHVemaroApi::appListFromBody(std::string_view body) {
+    return appListFromBody(body, config::settings().maxJsonDepth);
 }
 
 void XHVemaroApi::apiGetAppListDataCompletionHandle(AppListCompletionHandle completion) {
@@ -350,7 +587,21 @@ void XHVemaroApi::apiGetAppListDataCompletionHandle(AppListCompletionHandle comp
                 completion(std::nullopt, failure);
                 return;
             }
-            auto items = appListFromBody(*data);
-            completion(std::move(items), std::nullopt);
+            // A long list takes longer than a frame to read: it is read beside the main
+            // thread, which gets the finished items.
+            auto body = std::make_shared<std::string>(std::move(*data));
+            // A time zone changed since the last date is loaded here, on the main thread;
+            // the reader then only reads it.
+            loadTimeZone();
+            const std::size_t maxDepth = config::settings().maxJsonDepth;
+            const std::uint64_t ticket = ArrivalOrder::shared().ticket();
+            platform::BackgroundQueue::shared().async<Items>(
+                [body, maxDepth] { return appListFromBody(*body, maxDepth); },
+                [completion, ticket](Items items) {
+                    ArrivalOrder::shared().deliver(
+                        ticket, [completion, items = std::move(items)]() mutable {
+                            completion(std::move(items), std::nullopt);
+                        });
+                });
         });
 }

@@ -45,8 +45,12 @@ public:
     static std::string signedHead();
     static std::string loginParamWithLoginModel(const XHLoginModel& model, int type);
     static std::string setSdkLoginType(int type, const XHLoginModel& model);
-    // The works of a works-list answer; the one placeholder item when it holds none.
+    // The works of a works-list answer; the one placeholder item when it holds none, or
+    // when it is not JSON or nests deeper than `maxDepth` (the setting maxJsonDepth when
+    // not given; any thread when given).
     static std::vector<std::shared_ptr<CellModel>> appListFromBody(std::string_view body);
+    static std::vector<std::shared_ptr<CellModel>> appListFromBody(std::string_view body,
+                                                                   std::size_t maxDepth);
     // Converts a createtime as the works service writes it; absent when it is no date.
     static std::optional<std::string> convertCreatetime(const std::string& serviceTime);
 

@@ -2,11 +2,18 @@
 #include "TimeZone.h"
 
 #include "devservice/Sample.h"
+#include "platform/foundation/JSONSerialization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSHTTPCookieStorage.h"
 #include "service/HHAlertLable.h"
 #include "service/XHAlgorithm.h"
 #include "service/XHVemaroApi.h"
+
+#include <httplib.h>
+
+#include <cstdio>
+#include <ctime>
+#include <thread>
 
 using devservice::Failure;
 using devservice::fieldValue;
@@ -399,6 +406,52 @@ TEST(CreatetimeConversion, MovesEightHoursLaterInAnyZone) {
     }
 }
 
+// The conversion as the date formatter spells it: cut, read, 8 hours later, write.
+std::optional<std::string> throughTheFormatter(const std::string& serviceTime) {
+    if (serviceTime.size() < 19)
+        return std::nullopt;
+    const platform::NSDateFormatter formatter("yyyy-MM-dd HH:mm:ss");
+    const auto date =
+        formatter.dateFromString(serviceTime.substr(0, 10) + " " + serviceTime.substr(11, 8));
+    if (!date)
+        return std::nullopt;
+    return formatter.stringFromDate(platform::dateByAddingHours(*date, 8));
+}
+
+TEST(CreatetimeConversion, SpellsWhatTheDateFormatterSpellsAlsoAroundClockChanges) {
+    // Minute by minute over days whose clocks jump (a skipped and a repeated hour, half an
+    // hour on Lord Howe), then a sparse sweep over two centuries.
+    const char* changeDays[] = {"2016-03-13", "2016-11-06", "2016-03-27", "2016-10-30",
+                                "2016-04-03", "2016-10-02", "2015-12-31", "2016-02-29"};
+    std::vector<std::string> times;
+    for (const char* day : changeDays)
+        for (int minute = 0; minute < 24 * 60; minute += 7) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%sT%02d:%02d:%02d.5Z", day, minute / 60, minute % 60,
+                          minute % 60);
+            times.emplace_back(text);
+        }
+    for (std::int64_t t = -2208988800; t < 4102444800; t += 86400 * 97 + 3607) {
+        const std::time_t at = static_cast<std::time_t>(t);
+        std::tm fields{};
+        gmtime_r(&at, &fields);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &fields);
+        times.emplace_back(text);
+    }
+    times.insert(times.end(), {"0000-01-01T00:00:00", "9999-12-31T23:59:59", "2016-02-30T00:00:00",
+                               "2015-02-29T00:00:00", "2016-01-05T24:00:00", "2016-01-05T18:60:00",
+                               "2016-01-05T18:30:60", "2016-1-05T18:30:00", "+016-01-05T18:30:00",
+                               "2016-01-05T18:30:0x"});
+    for (const char* zone : {"America/Los_Angeles", "Europe/London", "Australia/Lord_Howe",
+                             "Asia/Kolkata", "Asia/Shanghai", "UTC"}) {
+        ScopedTimeZone scoped(zone);
+        for (const auto& time : times)
+            ASSERT_EQ(XHVemaroApi::convertCreatetime(time), throughTheFormatter(time))
+                << zone << " " << time;
+    }
+}
+
 TEST(FormEncoding, FollowsTheUrlencodedSerializer) {
     struct Case {
         const char* in;
@@ -442,6 +495,159 @@ TEST(AppListAnswer, AnythingWithoutWorksIsThePlaceholder) {
         ASSERT_EQ(items.size(), 1u) << body;
         EXPECT_FALSE(items[0]->id()) << body;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The works of an answer as they read when the whole answer is first read into a tree:
+// what the list must keep giving, whatever way it is read.
+std::vector<std::shared_ptr<CellModel>> readThroughTree(std::string_view body) {
+    std::vector<std::shared_ptr<CellModel>> items;
+    auto json = platform::JSONSerialization::JSONObjectWithData(body);
+    if (json && json->is_object() && json->contains("data") && (*json)["data"].is_array()) {
+        for (const auto& element : (*json)["data"]) {
+            if (!element.is_object())
+                continue;
+            auto item = std::make_shared<CellModel>();
+            item->setValuesForKeysWithDictionary(element);
+            if (item->createtime())
+                item->setCreatetime(XHVemaroApi::convertCreatetime(*item->createtime()));
+            items.push_back(item);
+        }
+    }
+    if (items.empty())
+        items.push_back(std::make_shared<CellModel>());
+    return items;
+}
+
+std::string describe(const std::vector<std::shared_ptr<CellModel>>& items) {
+    std::string out;
+    for (const auto& item : items) {
+        out += "{";
+        for (const char* key : {"createtime", "desc", "id", "imgPath", "name", "previewurl",
+                                "updatetime", "total", "viewcount"}) {
+            if (const auto value = item->valueForKey(key))
+                out += std::string(key) + "=" + *value + ";";
+        }
+        out += "}";
+    }
+    return out;
+}
+
+TEST(AppListAnswer, ReadsAsTheWholeTreeWouldAlsoInOddCorners) {
+    ScopedTimeZone zone("Asia/Shanghai");
+    const char* bodies[] = {
+        // a later "data" replaces an earlier one, a list or anything else
+        R"({"data":[{"id":"1","name":"a"}],"data":[{"id":"2"}]})",
+        R"({"data":[{"id":"1"}],"data":null})",
+        R"({"data":[{"id":"1"}],"data":{"0":{"id":"3"}}})",
+        R"({"data":"x","data":[{"id":"4"}]})",
+        // only the top-level "data" counts, and only the objects right in it
+        R"({"x":{"data":[{"id":"9"}]},"data":[{"id":"1","data":[{"id":"8"}]}]})",
+        R"({"data":[[{"id":"1"}],{"id":"2"},[]]})",
+        R"([{"id":"1"}])",
+        // keys of values nested in a work fill nothing; a list or object holds no text
+        R"({"data":[{"id":"1","desc":{"name":"inner","id":"7"},"name":"outer"}]})",
+        R"({"data":[{"id":"1","name":["a",{"id":"2"}],"imgPath":{}}]})",
+        // a later key of a work replaces an earlier one, null included
+        R"({"data":[{"id":"1","name":"a","name":"b","id":null}]})",
+        // numbers and booleans as texts
+        R"({"data":[{"id":0,"total":-12,"viewcount":18446744073709551615,"name":2.50,
+                     "desc":1E3,"imgPath":true,"previewurl":false,"updatetime":-0.0}]})",
+        R"({"data":[{"id":"1","name":"\u4f5c\u54c1 \"x\"\n","":"empty key","ID":"2"}]})",
+        // creation times
+        R"({"data":[{"id":"0","desc":null,"createtime":"2016-01-05T18:30:00.000Z"},{},
+                    {"createtime":"2015-12-28 12:00:00"},{"createtime":"2016-02-30T00:00:00"}]})",
+        // unreadable as a whole, however good its beginning
+        R"({"data":[{"id":"1"}]} trailing)",
+        R"({"data":[{"id":"1"}],})",
+        "{\"data\":[{\"id\":\"\xff\"}]}",
+        R"({"data":[{"id":"1"}])",
+        "",
+    };
+    for (const char* body : bodies)
+        EXPECT_EQ(describe(XHVemaroApi::appListFromBody(body)), describe(readThroughTree(body)))
+            << body;
+}
+
+TEST(AppListAnswer, NestingBeyondTheLimitMakesTheAnswerUnreadable) {
+    // The answer, the list and the work are three levels before the description's own.
+    const auto body = [](std::size_t levels) {
+        return R"({"data":[{"id":"1","desc":)" + std::string(levels, '[') +
+               std::string(levels, ']') + "}]}";
+    };
+    struct Case {
+        std::size_t limit;
+        std::size_t levels;
+        bool read;
+    } cases[] = {
+        {8, 5, true},
+        {8, 6, false},
+        {config::settings().maxJsonDepth, config::settings().maxJsonDepth - 3, true},
+        {config::settings().maxJsonDepth, config::settings().maxJsonDepth - 2, false},
+        {config::settings().maxJsonDepth, 1000000, false},
+    };
+    for (const auto& c : cases) {
+        const auto items = XHVemaroApi::appListFromBody(body(c.levels), c.limit);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0]->id().has_value(), c.read) << c.limit << " " << c.levels;
+    }
+    EXPECT_FALSE(XHVemaroApi::appListFromBody(std::string(1000000, '['))[0]->id());
+}
+
+TEST(AppListThroughTheClient, AHundredThousandWorksArriveWhole) {
+    ScopedTimeZone zone("UTC");
+    // About 23 MB, more than an answer limit of 16 MiB would have let through.
+    constexpr int count = 100000;
+    std::string body = R"({"errorcode":"0","data":[)";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        body += (i ? ",{" : "{");
+        body +=
+            R"("id":")" + n + R"(","name":"作品 )" + n +
+            R"(","desc":"转发给好友一起看","createtime":"2016-01-05T18:30:00.000Z",)" +
+            R"("updatetime":"2016-01-06T09:12:45.000Z","imgPath":"http://127.0.0.1:8765/images/cover/)" +
+            n + R"(","previewurl":"http://127.0.0.1:8765/preview/)" + n + R"(","total":)" + n +
+            R"(,"viewcount":")" + n + R"("})";
+    }
+    body += "]}";
+    ASSERT_GT(body.size(), 16u << 20);
+
+    httplib::Server server;
+    server.Get("/api/app/applist", [&](const httplib::Request&, httplib::Response& res) {
+        // A type the server does not compress: brotli over 23 MB would take it long.
+        res.set_content(body, "application/octet-stream");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    const config::Settings saved = config::settings();
+    config::settings().worksBaseUrl = "http://127.0.0.1:" + std::to_string(port);
+    HHWebState::webState().setType(0);
+
+    int calls = 0;
+    std::optional<std::vector<std::shared_ptr<CellModel>>> items;
+    std::optional<NSError> error;
+    XHVemaroApi::apiGetAppListDataCompletionHandle([&](auto list, auto e) {
+        ++calls;
+        items = std::move(list);
+        error = std::move(e);
+    });
+    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return calls > 0; }, 60));
+    config::settings() = saved;
+    server.stop();
+    serving.join();
+
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(error);
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->size(), static_cast<std::size_t>(count));
+    const auto& last = *items->back();
+    EXPECT_EQ(last.id(), "99999");
+    EXPECT_EQ(last.total(), "99999");
+    EXPECT_EQ(last.createtime(), "2016-01-06 02:30:00");
+    EXPECT_EQ(last.previewurl(), "http://127.0.0.1:8765/preview/99999");
 }
 
 } // namespace
