@@ -8,6 +8,7 @@
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/SecureStore.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIKeyboard.h"
@@ -20,6 +21,7 @@
 #include "service/XHVemaroApi.h"
 
 #include <cmath>
+#include <cstdint>
 
 using namespace platform;
 
@@ -81,16 +83,25 @@ bool signedIn(const std::optional<nlohmann::json>& json, const std::optional<NSE
 }
 
 // The avatar goes into the shared user record when it arrives, unless a later sign-in
-// has named another address meanwhile.
+// has started another download or named another address meanwhile. The picture is decoded
+// off the main thread, so the check is made again once it is decoded.
 void fetchAvatar(const std::string& url) {
+    static std::uint64_t latestFetch = 0;
+    const std::uint64_t fetch = ++latestFetch;
+    auto stillWanted = [url, fetch] {
+        return fetch == latestFetch && XHUserInfoModel::sharedUser().avatarUrl() == url;
+    };
     NSURLSession::sharedSession().dataTaskWithRequest(
         NSURLRequest::requestWithURL(url),
-        [url](std::optional<std::string> data, std::optional<NSHTTPURLResponse>,
-              std::optional<NSError> error) {
-            auto& user = XHUserInfoModel::sharedUser();
-            if (error || !data || user.avatarUrl() != url)
+        [stillWanted](std::optional<std::string> data, std::optional<NSHTTPURLResponse>,
+                      std::optional<NSError> error) {
+            if (error || !data || !stillWanted())
                 return;
-            user.setUserAvatar(UIImage::imageWithData(*data));
+            UIImage::imageWithDataInBackground(
+                std::move(*data), [stillWanted](std::shared_ptr<UIImage> image) {
+                    if (stillWanted())
+                        XHUserInfoModel::sharedUser().setUserAvatar(std::move(image));
+                });
         });
 }
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/SecureStore.h"
 #include "platform/graphics/NSStringDrawing.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/UIScreen.h"
 #include "service/XHBackItem.h"
 
+#include <cstdint>
 #include <cstdio>
 
 using namespace platform;
@@ -42,19 +44,29 @@ std::string format(const char* pattern, double a, double b) {
 }
 
 // Downloads the avatar into the shared user record and shows it in `avatarView` if that
-// is still there.
+// is still there. A later download, or a sign-in naming another avatar, supersedes this
+// one; that is checked again once the picture is decoded off the main thread.
 void fetchAvatar(const std::string& url, std::weak_ptr<UIImageView> avatarView) {
+    static std::uint64_t latestFetch = 0;
+    const std::uint64_t fetch = ++latestFetch;
+    auto stillWanted = [url, fetch] {
+        return fetch == latestFetch && XHUserInfoModel::sharedUser().avatarUrl() == url;
+    };
     NSURLSession::sharedSession().dataTaskWithRequest(
         NSURLRequest::requestWithURL(url),
-        [url, avatarView](std::optional<std::string> data, std::optional<NSHTTPURLResponse>,
-                          std::optional<NSError> error) {
-            auto& user = XHUserInfoModel::sharedUser();
-            // A sign-in since the request may have named another avatar.
-            if (error || !data || user.avatarUrl() != url)
+        [stillWanted, avatarView](std::optional<std::string> data, std::optional<NSHTTPURLResponse>,
+                                  std::optional<NSError> error) {
+            if (error || !data || !stillWanted())
                 return;
-            user.setUserAvatar(UIImage::imageWithData(*data));
-            if (auto view = avatarView.lock())
-                view->setImage(user.userAvatar());
+            UIImage::imageWithDataInBackground(
+                std::move(*data), [stillWanted, avatarView](std::shared_ptr<UIImage> image) {
+                    if (!stillWanted())
+                        return;
+                    auto& user = XHUserInfoModel::sharedUser();
+                    user.setUserAvatar(std::move(image));
+                    if (auto view = avatarView.lock())
+                        view->setImage(user.userAvatar());
+                });
         });
 }
 

@@ -1,12 +1,15 @@
 #include "app/XHPersonInfoViewController.h"
 #include "app/MySceneController.h"
 #include "devservice/Sample.h"
+#include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/NSURLSession.h"
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "tests/app/ShellFixture.h"
+
+#include <future>
 
 using namespace platform;
 
@@ -44,6 +47,9 @@ protected:
     }
     void waitForTransfers() {
         waitFor([] { return NSURLSession::sharedSession().runningTransfers() == 0; });
+        runPending();
+        // The avatar is decoded off the main thread; its result comes back through the loop.
+        BackgroundQueue::shared().waitUntilIdle();
         runPending();
     }
 };
@@ -149,6 +155,70 @@ TEST_F(XHPersonInfoViewControllerTest, FailedAvatarFetches) {
                   c.placeholderStays ? UIImage::imageNamed("person") : nullptr);
         stack()->popViewControllerAnimated(false);
     }
+}
+
+// Holds every background worker until released, so a decode can only be pending.
+class WorkersHeld {
+public:
+    WorkersHeld() {
+        for (int i = 0; i < 4; ++i)
+            BackgroundQueue::shared().async([gate = gate_] { gate.wait(); });
+    }
+    void release() {
+        if (!released_)
+            release_.set_value();
+        released_ = true;
+    }
+    ~WorkersHeld() { release(); }
+
+private:
+    std::promise<void> release_;
+    std::shared_future<void> gate_ = release_.get_future().share();
+    bool released_ = false;
+};
+
+TEST_F(XHPersonInfoViewControllerTest, AvatarIsDecodedOffTheMainThreadAndAStaleOneIsDropped) {
+    auto& user = XHUserInfoModel::sharedUser();
+    const auto person = UIImage::imageNamed("person");
+    user.setIsAvatar(true);
+    launchSignedOut();
+
+    // The transfer completes on the main thread, but the picture only arrives once it has
+    // been decoded elsewhere.
+    user.setAvatarUrl(service_.baseUrl() + "/images/avatar.png");
+    user.setUserAvatar(nullptr);
+    {
+        WorkersHeld held;
+        auto profile = std::make_shared<XHPersonInfoViewController>();
+        stack()->pushViewController(profile, false);
+        waitFor([] { return NSURLSession::sharedSession().runningTransfers() == 0; });
+        runPending();
+        EXPECT_FALSE(user.userAvatar());
+        EXPECT_EQ(avatarOf(*profile)->image(), person);
+        held.release();
+        waitFor([&] { return user.userAvatar() != nullptr; });
+        EXPECT_EQ(avatarOf(*profile)->image(), user.userAvatar());
+        stack()->popViewControllerAnimated(false);
+    }
+
+    // A sign-in while the picture is decoding named another avatar and got it: the older
+    // picture overwrites nothing, and the screen that asked for it is gone untouched.
+    user.setUserAvatar(nullptr);
+    const auto later = std::make_shared<UIImage>(1, 1, std::vector<std::uint32_t>{0xff00ff00});
+    {
+        WorkersHeld held;
+        auto profile = std::make_shared<XHPersonInfoViewController>();
+        stack()->pushViewController(profile, false);
+        waitFor([] { return NSURLSession::sharedSession().runningTransfers() == 0; });
+        runPending();
+        stack()->popViewControllerAnimated(false);
+        profile.reset();
+        settle();
+        user.setAvatarUrl(service_.baseUrl() + "/images/other.png");
+        user.setUserAvatar(later);
+    }
+    waitForTransfers();
+    EXPECT_EQ(user.userAvatar(), later);
 }
 
 TEST_F(XHPersonInfoViewControllerTest, SigningOutRefillsTheFormAndReturnsToSignIn) {
