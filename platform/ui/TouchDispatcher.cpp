@@ -31,7 +31,14 @@ void TouchDispatcher::reset() {
     hit_.reset();
     taps_.clear();
     scrollViews_.clear();
+    stopped_.clear();
     dragging_.reset();
+}
+
+void TouchDispatcher::settleStopped(const std::vector<std::weak_ptr<UIScrollView>>& stopped) {
+    for (const auto& weak : stopped)
+        if (auto scrollView = weak.lock())
+            scrollView->settleOnPage();
 }
 
 void TouchDispatcher::begin(CGPoint point) {
@@ -54,6 +61,8 @@ void TouchDispatcher::begin(CGPoint point) {
     for (auto view = hit; view; view = view->superview()) {
         if (auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view)) {
             // A finger on a scrolling view stops it where it is.
+            if (scrollView->isAnimating() && scrollView->isPagingEnabled())
+                stopped_.push_back(scrollView);
             scrollView->stopAnimation();
             scrollViews_.push_back(scrollView);
         }
@@ -109,12 +118,14 @@ void TouchDispatcher::end(CGPoint point) {
             break;
         }
     }
+    const auto stopped = stopped_;
     // Cleared first: what the actions do may send touches of their own.
     reset();
     if (dragging) {
         dragging->endDragging();
         return;
     }
+    settleStopped(stopped);
     if (!hit)
         return;
     if (tap) {
@@ -133,9 +144,12 @@ void TouchDispatcher::cancel(CGPoint point) {
     UITouch touch = *touch_;
     const auto hit = hit_.lock();
     const auto dragging = dragging_.lock();
+    const auto stopped = stopped_;
     reset();
     if (dragging)
         dragging->endDragging();
+    else
+        settleStopped(stopped);
     if (hit)
         hit->touchesCancelled(touch);
 }

@@ -34,6 +34,7 @@ private:
     void end(CGPoint point);
     void cancel(CGPoint point);
     void reset();
+    static void settleStopped(const std::vector<std::weak_ptr<UIScrollView>>& stopped);
 
     UIWindow& window_;
     std::optional<UITouch> touch_;
@@ -41,6 +42,8 @@ private:
     std::weak_ptr<UIView> hit_;
     std::vector<std::weak_ptr<UITapGestureRecognizer>> taps_;
     std::vector<std::weak_ptr<UIScrollView>> scrollViews_;
+    // Paging views this touch stopped mid-slide: they settle on a page when it lifts.
+    std::vector<std::weak_ptr<UIScrollView>> stopped_;
     std::weak_ptr<UIScrollView> dragging_;
 };
 

@@ -148,6 +148,25 @@ bool UIScrollView::scrollHorizontallyByWheel(int notches) {
     return true;
 }
 
+void UIScrollView::settleOnPage() {
+    if (!pagingEnabled_ || dragStart_)
+        return;
+    const CGSize page = bounds().size;
+    const CGPoint offset = contentOffset();
+    CGPoint target = offset;
+    // A start at the nearest page and no movement makes the nearest page the target.
+    const auto nearest = [](double at, double length, double max) {
+        return length > 0 ? pagingTarget(std::round(at / length) * length, at, length, max) : at;
+    };
+    const CGPoint max = maxOffset();
+    if (canScrollHorizontally())
+        target.x = nearest(offset.x, page.width, max.x);
+    if (canScrollVertically())
+        target.y = nearest(offset.y, page.height, max.y);
+    if (target != offset)
+        animateTo(target);
+}
+
 void UIScrollView::animateTo(CGPoint target) {
     stopAnimation();
     if (target == contentOffset())

@@ -87,6 +87,8 @@ private:
     void beginDragging();
     void dragBy(CGPoint translation);
     void endDragging();
+    // Paging views only: slides to the nearest page when resting between pages.
+    void settleOnPage();
     void animateTo(CGPoint target);
     void stopAnimation();
     void animationStep();

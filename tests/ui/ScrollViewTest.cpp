@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 using namespace platform;
@@ -109,13 +111,15 @@ TEST_F(ScrollViewTest, EndsBounceOrHoldByTheBounceSetting) {
     EXPECT_TRUE(recorder_->offsets.empty()) << "nothing moved, nothing reported";
 }
 
-TEST_F(ScrollViewTest, FingerStopsASettlingStrip) {
+TEST_F(ScrollViewTest, FingerStopsASettlingStripWhichComesToRestOnThePageNearestWhenItLifts) {
     drag(*strip_, -200, 0);
     advance(3.0 / 60);
     const double stopped = offset();
+    ASSERT_NE(std::fmod(stopped, 375.0), 0.0) << "stopped between pages";
     tapAt(CGPointMake(100, 200));
+    EXPECT_EQ(offset(), stopped) << "the finger stopped it where it was";
     advance(1);
-    EXPECT_EQ(offset(), stopped);
+    EXPECT_EQ(offset(), std::round(stopped / 375) * 375);
 }
 
 TEST_F(ScrollViewTest, ProgramOffsetsAreReportedAnimatedOrNot) {
