@@ -1,5 +1,7 @@
 #include "service/XHAlgorithm.h"
 
+#include "platform/foundation/Utf8.h"
+
 #include <openssl/sha.h>
 
 #include <algorithm>
@@ -26,22 +28,6 @@ std::string encodeSecurity(std::vector<std::string> texts) {
     return getSha1String(joined);
 }
 
-namespace {
-
-// Byte offset after the first `count` characters of UTF-8 text (its size when shorter). A
-// character is a lead byte with the continuation bytes after it, so a cut never splits one.
-std::size_t offsetAfterCharacters(std::string_view text, std::size_t count) {
-    std::size_t at = 0;
-    for (std::size_t seen = 0; at < text.size() && seen < count; ++seen) {
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-            ++at;
-    }
-    return at;
-}
-
-} // namespace
-
 nlohmann::json cutOutTime(nlohmann::json& entries) {
     nlohmann::json result = nlohmann::json::array();
     if (!entries.is_array())
@@ -52,7 +38,7 @@ nlohmann::json cutOutTime(nlohmann::json& entries) {
             auto time = entry.find("time");
             if (time != entry.end() && time->is_string()) {
                 const auto& text = time->get_ref<const std::string&>();
-                *time = text.substr(offsetAfterCharacters(text, yearAndDash));
+                *time = text.substr(platform::utf8OffsetAfterCharacters(text, yearAndDash));
             }
         }
         result.push_back(entry);

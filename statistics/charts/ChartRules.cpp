@@ -1,5 +1,6 @@
 #include "statistics/charts/ChartRules.h"
 
+#include "platform/foundation/Utf8.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
 
@@ -24,17 +25,6 @@ std::string printed(const char* pattern, double value) {
     char text[64];
     std::snprintf(text, sizeof text, pattern, value);
     return text;
-}
-
-// Byte offset of code point `count` (UTF-8), or the size when the text is shorter.
-std::size_t offsetOfCharacter(const std::string& text, std::size_t count) {
-    std::size_t at = 0;
-    for (std::size_t seen = 0; at < text.size() && seen < count; ++seen) {
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-            ++at;
-    }
-    return at;
 }
 
 } // namespace
@@ -164,11 +154,11 @@ CGRect barLabelRect(double barX, double barTop, platform::CGSize textSize) {
 }
 
 std::string prefix(const std::string& text, std::size_t count) {
-    return text.substr(0, offsetOfCharacter(text, count));
+    return text.substr(0, platform::utf8OffsetAfterCharacters(text, count));
 }
 
 std::string suffix(const std::string& text, std::size_t from) {
-    return text.substr(offsetOfCharacter(text, from));
+    return text.substr(platform::utf8OffsetAfterCharacters(text, from));
 }
 
 } // namespace chart
