@@ -96,6 +96,9 @@ TEST_F(ServiceLimitsTest, BodiesBeyondTheLimitAreRefusedOnEveryPath) {
 }
 
 TEST_F(ServiceLimitsTest, RefusedBodiesLeaveNoMemoryBehind) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "freed memory stays in the address sanitizer's quarantine";
+#endif
     const std::string body(4 * 1024 * 1024, 'x');
     auto keeper = client();
     keeper.set_keep_alive(true);
