@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <httplib.h>
 #include <netinet/tcp.h>
@@ -136,9 +137,11 @@ struct DevService::Impl {
     std::atomic<std::int64_t> timeShiftSeconds{0};
     mutable std::mutex mutex;
     std::condition_variable wake;
-    Failure failure = Failure::None;
-    std::chrono::milliseconds delay{0};
-    std::size_t largeBodyBytes = 2;
+    // The failure switch is read by every API request; it is set with its parameter first,
+    // so a request that sees the failure sees the parameter set with it.
+    std::atomic<Failure> failure{Failure::None};
+    std::atomic<std::int64_t> delayMilliseconds{0};
+    std::atomic<std::size_t> largeBodyBytes{2};
     std::deque<RecordedRequest> records;
     std::deque<std::size_t> recordSizes; // recordBytes of each record, in the same order
     std::size_t recordedBytes = 0;
@@ -167,6 +170,8 @@ struct DevService::Impl {
         const std::size_t bytes = recordBytes(record);
         std::function<void(const RecordedRequest&)> tell;
         std::optional<RecordedRequest> told;
+        // Dropped records are freed after the lock is let go: the lock is held only to move.
+        std::vector<RecordedRequest> dropped;
         {
             std::lock_guard lock(mutex);
             tell = observer;
@@ -179,6 +184,7 @@ struct DevService::Impl {
             while (!records.empty() &&
                    (records.size() > limits.maxRecords || recordedBytes > limits.maxRecordBytes)) {
                 recordedBytes -= recordSizes.front();
+                dropped.push_back(std::move(records.front()));
                 records.pop_front();
                 recordSizes.pop_front();
             }
@@ -238,10 +244,12 @@ struct DevService::Impl {
         Failure chosen = Failure::None;
         std::size_t bodyBytes = 0;
         if (isApi(route)) {
-            std::unique_lock lock(mutex);
-            chosen = failure;
-            bodyBytes = largeBodyBytes;
+            chosen = failure.load(std::memory_order_acquire);
+            bodyBytes = largeBodyBytes.load(std::memory_order_relaxed);
             if (chosen == Failure::Delay) {
+                const std::chrono::milliseconds delay(
+                    delayMilliseconds.load(std::memory_order_relaxed));
+                std::unique_lock lock(mutex);
                 wake.wait_for(lock, delay, [this] { return stopping; });
             }
         }
@@ -441,20 +449,17 @@ std::size_t DevService::sessionCount() const {
 }
 
 void DevService::setFailure(Failure failure) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->failure = failure;
+    impl_->failure.store(failure, std::memory_order_release);
 }
 
 void DevService::setDelay(std::chrono::milliseconds delay) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->failure = Failure::Delay;
-    impl_->delay = delay;
+    impl_->delayMilliseconds.store(delay.count(), std::memory_order_relaxed);
+    impl_->failure.store(Failure::Delay, std::memory_order_release);
 }
 
 void DevService::setLargeBody(std::size_t bytes) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->failure = Failure::LargeBody;
-    impl_->largeBodyBytes = bytes;
+    impl_->largeBodyBytes.store(bytes, std::memory_order_relaxed);
+    impl_->failure.store(Failure::LargeBody, std::memory_order_release);
 }
 
 std::vector<RecordedRequest> DevService::requests() const {

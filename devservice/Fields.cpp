@@ -61,6 +61,15 @@ std::string percentDecode(std::string_view text, bool plusIsBlank) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // Runs without escapes are copied whole: most of a signed address is such a run.
+        const std::size_t plain = text.find_first_of(plusIsBlank ? "%+" : "%", i);
+        if (plain != i) {
+            out.append(text.substr(i, plain - i));
+            if (plain == std::string_view::npos) {
+                break;
+            }
+            i = plain;
+        }
         const char c = text[i];
         if (c == '%' && i + 2 < text.size()) {
             const int high = hexDigit(text[i + 1]);

@@ -1,6 +1,8 @@
 #include "devservice/StatisticsApi.h"
 
 #include <cctype>
+#include <string_view>
+#include <utility>
 
 #include "devservice/LocalTime.h"
 #include "devservice/Signing.h"
@@ -62,6 +64,46 @@ std::optional<int> parseDays(const std::string& text) {
     return days;
 }
 
+struct SignatureTexts {
+    std::string nonce;
+    std::string timeStamp;
+    std::string encode;
+};
+
+// A signature as the app spells it, {"nonce":"…","timeStamp":"…","encode":"…"} with texts of
+// printable ASCII without escapes, reads the same through the JSON parser; taking it apart
+// directly spares every signed request a parse. Any other spelling is left to the parser.
+std::optional<SignatureTexts> plainSignature(std::string_view text) {
+    SignatureTexts texts;
+    const std::pair<std::string_view, std::string*> members[] = {
+        {R"({"nonce":")", &texts.nonce},
+        {R"(","timeStamp":")", &texts.timeStamp},
+        {R"(","encode":")", &texts.encode},
+    };
+    for (const auto& [lead, value] : members) {
+        if (!text.starts_with(lead)) {
+            return std::nullopt;
+        }
+        text.remove_prefix(lead.size());
+        const auto end = text.find('"');
+        if (end == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const std::string_view member = text.substr(0, end);
+        for (const char c : member) {
+            if (c < 0x20 || c > 0x7e || c == '\\') {
+                return std::nullopt;
+            }
+        }
+        value->assign(member);
+        text.remove_prefix(end);
+    }
+    if (text != R"("})") {
+        return std::nullopt;
+    }
+    return texts;
+}
+
 } // namespace
 
 StatisticsApi::StatisticsApi(std::string pfid, std::string signingConstant)
@@ -77,24 +119,29 @@ std::optional<Answer> StatisticsApi::checkSignature(const Fields& query, Time no
     if (*pfid != pfid_) {
         return forbidden("unknown pfid");
     }
-    const auto parsed = nlohmann::json::parse(*signature, nullptr, false);
-    if (!parsed.is_object()) {
-        return forbidden("signature is not a JSON object");
-    }
-    for (const char* member : {"nonce", "timeStamp", "encode"}) {
-        if (!parsed.contains(member) || !parsed[member].is_string()) {
-            return forbidden(std::string("signature lacks the text ") + member);
+    auto texts = plainSignature(*signature);
+    if (!texts) {
+        const auto parsed = nlohmann::json::parse(*signature, nullptr, false);
+        if (!parsed.is_object()) {
+            return forbidden("signature is not a JSON object");
         }
+        for (const char* member : {"nonce", "timeStamp", "encode"}) {
+            if (!parsed.contains(member) || !parsed[member].is_string()) {
+                return forbidden(std::string("signature lacks the text ") + member);
+            }
+        }
+        texts = SignatureTexts{parsed["nonce"].get<std::string>(),
+                               parsed["timeStamp"].get<std::string>(),
+                               parsed["encode"].get<std::string>()};
     }
     const std::string expected =
-        statisticsEncode({parsed["nonce"].get<std::string>(),
-                          parsed["timeStamp"].get<std::string>(), signingConstant_, *pfid, *appid});
-    if (parsed["encode"].get<std::string>() != expected) {
+        statisticsEncode({texts->nonce, texts->timeStamp, signingConstant_, *pfid, *appid});
+    if (texts->encode != expected) {
         return forbidden("signature mismatch");
     }
     // A signed address is logged by the app, so it must not open the statistics for good.
     static_assert(kClockTolerance == std::chrono::minutes(5), "the refusal below names it");
-    const auto stamp = millisecondStamp(parsed["timeStamp"].get<std::string>());
+    const auto stamp = millisecondStamp(texts->timeStamp);
     if (!stamp) {
         return forbidden("signature timeStamp must be 13 digits of milliseconds");
     }
@@ -131,14 +178,14 @@ Answer StatisticsApi::hourly(HourlyStatistic statistic, const RecordedRequest& r
                             std::to_string(from) + ' ' + std::to_string(to) + ' ' +
                             std::to_string(begun) + ' ' + std::to_string(windowStart(clock));
     {
-        std::lock_guard lock(cacheMutex_);
+        std::shared_lock lock(cacheMutex_);
         if (const auto found = answers_.find(key); found != answers_.end()) {
             return Answer{200, "application/json;charset=UTF-8", found->second, {}, {}};
         }
     }
     Answer answer =
         jsonAnswer({{"data", {{"timecount", hourlyEntries(statistic, appid, from, to, clock)}}}});
-    std::lock_guard lock(cacheMutex_);
+    std::unique_lock lock(cacheMutex_);
     if (answers_.size() >= kCachedAnswers) {
         answers_.clear();
     }

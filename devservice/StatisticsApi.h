@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
@@ -33,8 +34,9 @@ private:
     std::string signingConstant_;
 
     // Hourly answers already made: the same hours answer the same values, so an answer is
-    // made once per statistic, work, period and hour of the clock.
-    mutable std::mutex cacheMutex_;
+    // made once per statistic, work, period and hour of the clock. Nearly every request
+    // only reads it, so readers share the lock.
+    mutable std::shared_mutex cacheMutex_;
     mutable std::unordered_map<std::string, std::string> answers_;
 };
 

@@ -193,6 +193,47 @@ TEST_F(StatisticsServiceTest, BadSignaturesAreRefused) {
     }
 }
 
+// A signature is read as JSON however it is spelled; the app's own spelling is read without
+// the parser, which must not make it accept anything the parser refuses.
+TEST_F(StatisticsServiceTest, SignaturesReadAsJsonHoweverSpelled) {
+    const std::string stamp = millisFromNow();
+    const std::string encode =
+        nlohmann::json::parse(statsSignature(kWork, "100042", stamp))["encode"];
+    const struct {
+        const char* what;
+        std::string signature;
+        int status;
+    } cases[] = {
+        {"as the app writes it", statsSignature(kWork, "100042", stamp), 200},
+        {"with blanks",
+         R"({ "nonce" : "100042", "timeStamp" : ")" + stamp + R"(", "encode" : ")" + encode +
+             R"(" })",
+         200},
+        {"members in another order",
+         R"({"encode":")" + encode + R"(","nonce":"100042","timeStamp":")" + stamp + R"("})", 200},
+        {"an escape in the nonce",
+         R"({"nonce":"100042","timeStamp":")" + stamp + R"(","encode":")" + encode + R"("})", 200},
+        {"text after the object", statsSignature(kWork, "100042", stamp) + "x", 403},
+        {"time stamp as a number",
+         R"({"nonce":"100042","timeStamp":)" + stamp + R"(,"encode":")" + encode + R"("})", 403},
+        {"signed nonce with a raw tab", statsSignature(kWork, "1000\t42", stamp), 403},
+        {"signed nonce not UTF-8",
+         statsSignature(kWork,
+                        "1000\xff"
+                        "42",
+                        stamp),
+         403},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = get("/analysis/app/appId?appid=" + kWork + "&cntHD=1H&publishTime=" +
+                                escape(publishTime(0)) + "&pfid=" + config::settings().statsPfid +
+                                "&signature=" + escape(c.signature));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, c.status) << result->body;
+    }
+}
+
 TEST_F(StatisticsServiceTest, SignaturesHoldOnlyNearTheirTimeStamp) {
     using std::chrono::minutes;
     const struct {
