@@ -161,35 +161,65 @@ void UIImage::setResourceDirectory(std::string directory) {
     namedCache().clear();
 }
 
+std::shared_ptr<UIImage> UIImage::loadNamed(const std::string& folderName, const std::string& name,
+                                            std::size_t maxPixels) {
+    if (name.empty())
+        return nullptr;
+    const std::filesystem::path folder(folderName);
+    std::string stem = name;
+    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0)
+        stem.resize(stem.size() - 4);
+    const std::pair<std::string, double> candidates[] = {
+        {stem + "@2x.png", 2}, {name, 1}, {name + ".png", 1}, {name + ".jpg", 1}};
+    for (const auto& [fileName, scale] : candidates) {
+        const std::filesystem::path file = folder / fileName;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error))
+            continue;
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            continue;
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        if (auto image = imageWithData(bytes, maxPixels)) {
+            if (scale != 1)
+                image = std::make_shared<UIImage>(image->width_, image->height_,
+                                                  std::move(image->pixels_), scale);
+            return image;
+        }
+    }
+    return nullptr;
+}
+
 std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     auto& cache = namedCache();
     if (auto it = cache.find(name); it != cache.end())
         return it->second;
-    if (!name.empty()) {
-        const std::filesystem::path folder(resourceFolder());
-        std::string stem = name;
-        if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0)
-            stem.resize(stem.size() - 4);
-        const std::pair<std::string, double> candidates[] = {
-            {stem + "@2x.png", 2}, {name, 1}, {name + ".png", 1}, {name + ".jpg", 1}};
-        for (const auto& [fileName, scale] : candidates) {
-            const std::filesystem::path file = folder / fileName;
-            std::error_code error;
-            if (!std::filesystem::is_regular_file(file, error))
-                continue;
-            if (auto image = imageWithContentsOfFile(file.string())) {
-                if (scale != 1)
-                    image = std::make_shared<UIImage>(image->width_, image->height_,
-                                                      std::move(image->pixels_), scale);
-                cache.emplace(name, image);
-                return image;
-            }
-        }
+    if (auto image = loadNamed(resourceFolder(), name, config::settings().maxImagePixels)) {
+        cache.emplace(name, image);
+        return image;
     }
     static std::set<std::string> reported;
     if (reported.insert(name).second)
         NSLog("no image resource named \"" + name + "\"");
     return nullptr;
+}
+
+void UIImage::preloadNamed(const std::vector<std::string>& names) {
+    const std::string folder = resourceFolder();
+    const std::size_t maxPixels = config::settings().maxImagePixels;
+    for (const auto& name : names) {
+        if (namedCache().contains(name))
+            continue;
+        BackgroundQueue::shared().async<std::shared_ptr<UIImage>>(
+            [folder, name, maxPixels] { return loadNamed(folder, name, maxPixels); },
+            [folder, name](std::shared_ptr<UIImage> image) {
+                // A picture decoded for a folder that has since been replaced is not kept;
+                // one that imageNamed loaded meanwhile stays the one handed out.
+                if (image && folder == resourceFolder())
+                    namedCache().emplace(name, std::move(image));
+            });
+    }
 }
 
 } // namespace platform
