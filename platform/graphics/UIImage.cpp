@@ -35,8 +35,10 @@ void* boundedRealloc(void* block, std::size_t size) {
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <set>
@@ -54,6 +56,19 @@ std::string& resourceFolder() {
 std::map<std::string, std::shared_ptr<UIImage>>& namedCache() {
     static std::map<std::string, std::shared_ptr<UIImage>> cache;
     return cache;
+}
+
+// A decode asked for by preloadNamed. Whichever thread claims it first decodes: a worker
+// that gets to it, or imageNamed when the worker has not started yet.
+struct Preload {
+    std::atomic<bool> claimed{false};
+    std::promise<std::shared_ptr<UIImage>> result;
+    std::shared_future<std::shared_ptr<UIImage>> image = result.get_future().share();
+};
+
+std::map<std::string, std::shared_ptr<Preload>>& namedPreloads() {
+    static std::map<std::string, std::shared_ptr<Preload>> preloads;
+    return preloads;
 }
 
 class AllocationLimit {
@@ -159,6 +174,7 @@ const std::string& UIImage::resourceDirectory() {
 void UIImage::setResourceDirectory(std::string directory) {
     resourceFolder() = std::move(directory);
     namedCache().clear();
+    namedPreloads().clear();
 }
 
 std::shared_ptr<UIImage> UIImage::loadNamed(const std::string& folderName, const std::string& name,
@@ -195,7 +211,18 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     auto& cache = namedCache();
     if (auto it = cache.find(name); it != cache.end())
         return it->second;
-    if (auto image = loadNamed(resourceFolder(), name, config::settings().maxImagePixels)) {
+    std::shared_ptr<UIImage> image;
+    std::shared_ptr<Preload> preload;
+    if (auto it = namedPreloads().find(name); it != namedPreloads().end()) {
+        preload = std::move(it->second);
+        namedPreloads().erase(it);
+    }
+    // Waiting for a decode under way is never slower than starting another.
+    if (preload && preload->claimed.exchange(true))
+        image = preload->image.get();
+    else
+        image = loadNamed(resourceFolder(), name, config::settings().maxImagePixels);
+    if (image) {
         cache.emplace(name, image);
         return image;
     }
@@ -209,16 +236,21 @@ void UIImage::preloadNamed(const std::vector<std::string>& names) {
     const std::string folder = resourceFolder();
     const std::size_t maxPixels = config::settings().maxImagePixels;
     for (const auto& name : names) {
-        if (namedCache().contains(name))
+        if (namedCache().contains(name) || namedPreloads().contains(name))
             continue;
-        BackgroundQueue::shared().async<std::shared_ptr<UIImage>>(
-            [folder, name, maxPixels] { return loadNamed(folder, name, maxPixels); },
-            [folder, name](std::shared_ptr<UIImage> image) {
-                // A picture decoded for a folder that has since been replaced is not kept;
-                // one that imageNamed loaded meanwhile stays the one handed out.
-                if (image && folder == resourceFolder())
-                    namedCache().emplace(name, std::move(image));
-            });
+        auto preload = std::make_shared<Preload>();
+        namedPreloads().emplace(name, preload);
+        BackgroundQueue::shared().async([preload, folder, name, maxPixels] {
+            if (preload->claimed.exchange(true))
+                return;
+            std::shared_ptr<UIImage> image;
+            try {
+                image = loadNamed(folder, name, maxPixels);
+            } catch (...) {
+                // Left unset, the result would keep imageNamed waiting for ever.
+            }
+            preload->result.set_value(std::move(image));
+        });
     }
 }
 

@@ -21,9 +21,10 @@ public:
     // `name`.jpg in the resource folder (a name may carry its ".png"). A name with no
     // resource gives null and is logged once.
     static std::shared_ptr<UIImage> imageNamed(const std::string& name);
-    // Main thread. Decodes the named pictures not yet kept on worker threads and keeps
-    // them for imageNamed, through the run loop, so that a screen about to be shown finds
-    // them ready. A name with no resource is left for imageNamed to report.
+    // Main thread. Starts decoding the named pictures not yet kept on worker threads, so
+    // that a screen about to be shown finds them ready; imageNamed takes such a picture,
+    // waiting for its decode if still under way. A name with no resource is left for
+    // imageNamed to report.
     static void preloadNamed(const std::vector<std::string>& names);
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
     // Null when the bytes are not a picture that can be decoded, or when their header
