@@ -10,6 +10,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CairoContext.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "service/HHWebState.h"
@@ -45,6 +46,14 @@ void warmText() {
     }
     cairo_destroy(cr);
     cairo_surface_destroy(scratch);
+}
+
+// Decodes the pictures of the screen the launch will show while the hold waits; the flag
+// is only read here, the screen is still chosen when the hold ends.
+void warmFirstScreen() {
+    const bool firstLaunch = !NSUserDefaults::standardUserDefaults().objectForKey("once");
+    UIImage::preloadNamed(firstLaunch ? ViewController::pictureNames()
+                                      : LoginController::pictureNames());
 }
 
 // With TOVIRA_TRACE_STARTUP set, start-up moments go to stderr for the start-up benchmark.
@@ -91,6 +100,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const nlohmann::
         if (auto self = weak.lock())
             self->finishLaunching();
     });
+    loop.post(warmFirstScreen);
     loop.post(warmText);
     return true;
 }

@@ -30,6 +30,7 @@ namespace {
 constexpr const char* kAccountKey = "youXiang";
 constexpr const char* kPasswordItem = "miMa";
 constexpr const char* kFormFont = "冬青黑体";
+constexpr const char* kLogo = "zc_logo.png";
 
 struct SocialClientInfo {
     long tag;
@@ -118,6 +119,13 @@ LoginController::LoginController() {
         [this](const NSNotification& notification) { keyboardWillHide(notification); });
 }
 
+std::vector<std::string> LoginController::pictureNames() {
+    std::vector<std::string> names{kLogo};
+    for (const auto& client : kClients)
+        names.emplace_back(client.image);
+    return names;
+}
+
 LoginController::~LoginController() {
     auto& centre = NSNotificationCenter::defaultCenter();
     centre.removeObserver(keyboardShowObserver_);
@@ -142,7 +150,7 @@ void LoginController::creatUI() {
 
     logoImageView_ = std::make_shared<UIImageView>(
         CGRectMake(238.0 / 750 * W, 249.0 / 1334 * H, 274.0 / 750 * W, 0.12 * H));
-    logoImageView_->setImage(UIImage::imageNamed("zc_logo.png"));
+    logoImageView_->setImage(UIImage::imageNamed(kLogo));
 
     const UIFont font = UIFont::fontWithName(kFormFont, 24);
     const double fieldX = 120.0 / 750 * W;

@@ -15,6 +15,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 // The sign-in screen: the remembered account and password form, and one button for each
 // installed social app. A successful sign-in records the user in XHUserInfoModel, empties
@@ -31,6 +33,10 @@ public:
     // Watches the keyboard for as long as the screen lives.
     LoginController();
     ~LoginController() override;
+
+    // The pictures the screen can show (the logo and every social button), for loading
+    // ahead of it.
+    static std::vector<std::string> pictureNames();
 
     // The form, the hidden busy overlay and the tap that ends editing.
     void viewDidLoad() override;

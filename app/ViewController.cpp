@@ -14,6 +14,10 @@ const char* const kPictures[] = {"GuidePageImage_1", "GuidePageImage_2", "GuideP
 constexpr long kPages = std::size(kPictures);
 } // namespace
 
+std::vector<std::string> ViewController::pictureNames() {
+    return {std::begin(kPictures), std::end(kPictures)};
+}
+
 void ViewController::viewDidLoad() {
     view()->setBackgroundColor(UIColor::orangeColor());
     if (auto navigation = navigationController())

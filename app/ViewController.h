@@ -6,12 +6,16 @@
 #include "platform/ui/UIViewController.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 // The first-launch guide: three full-screen pictures paged sideways with a page control;
 // a tap on the last one pushes the sign-in screen. It stays at the bottom of the stack.
 class ViewController : public platform::UIViewController, public platform::UIScrollViewDelegate {
 public:
     void viewDidLoad() override;
+    // The pictures the guide shows, for loading ahead of it.
+    static std::vector<std::string> pictureNames();
 
     // The paging strip over the whole view.
     void scrollViewData();

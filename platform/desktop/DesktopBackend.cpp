@@ -114,6 +114,12 @@ bool DesktopBackend::open() {
     if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(window_);
+        // The frame's memory is first touched here rather than in the app's first frame,
+        // which would wait tens of milliseconds on it in a fresh process.
+        frame_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, surface->w, surface->h));
+        cairo_t* cr = cairo_create(frame_.get());
+        cairo_paint(cr);
+        cairo_destroy(cr);
     }
 
     wakePending_ = std::make_shared<std::atomic<bool>>(false);

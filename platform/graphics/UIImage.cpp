@@ -35,8 +35,10 @@ void* boundedRealloc(void* block, std::size_t size) {
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <set>
@@ -54,6 +56,19 @@ std::string& resourceFolder() {
 std::map<std::string, std::shared_ptr<UIImage>>& namedCache() {
     static std::map<std::string, std::shared_ptr<UIImage>> cache;
     return cache;
+}
+
+// A decode asked for by preloadNamed. Whichever thread claims it first decodes: a worker
+// that gets to it, or imageNamed when the worker has not started yet.
+struct Preload {
+    std::atomic<bool> claimed{false};
+    std::promise<std::shared_ptr<UIImage>> result;
+    std::shared_future<std::shared_ptr<UIImage>> image = result.get_future().share();
+};
+
+std::map<std::string, std::shared_ptr<Preload>>& namedPreloads() {
+    static std::map<std::string, std::shared_ptr<Preload>> preloads;
+    return preloads;
 }
 
 class AllocationLimit {
@@ -159,37 +174,84 @@ const std::string& UIImage::resourceDirectory() {
 void UIImage::setResourceDirectory(std::string directory) {
     resourceFolder() = std::move(directory);
     namedCache().clear();
+    namedPreloads().clear();
+}
+
+std::shared_ptr<UIImage> UIImage::loadNamed(const std::string& folderName, const std::string& name,
+                                            std::size_t maxPixels) {
+    if (name.empty())
+        return nullptr;
+    const std::filesystem::path folder(folderName);
+    std::string stem = name;
+    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0)
+        stem.resize(stem.size() - 4);
+    const std::pair<std::string, double> candidates[] = {
+        {stem + "@2x.png", 2}, {name, 1}, {name + ".png", 1}, {name + ".jpg", 1}};
+    for (const auto& [fileName, scale] : candidates) {
+        const std::filesystem::path file = folder / fileName;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error))
+            continue;
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            continue;
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        if (auto image = imageWithData(bytes, maxPixels)) {
+            if (scale != 1)
+                image = std::make_shared<UIImage>(image->width_, image->height_,
+                                                  std::move(image->pixels_), scale);
+            return image;
+        }
+    }
+    return nullptr;
 }
 
 std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     auto& cache = namedCache();
     if (auto it = cache.find(name); it != cache.end())
         return it->second;
-    if (!name.empty()) {
-        const std::filesystem::path folder(resourceFolder());
-        std::string stem = name;
-        if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0)
-            stem.resize(stem.size() - 4);
-        const std::pair<std::string, double> candidates[] = {
-            {stem + "@2x.png", 2}, {name, 1}, {name + ".png", 1}, {name + ".jpg", 1}};
-        for (const auto& [fileName, scale] : candidates) {
-            const std::filesystem::path file = folder / fileName;
-            std::error_code error;
-            if (!std::filesystem::is_regular_file(file, error))
-                continue;
-            if (auto image = imageWithContentsOfFile(file.string())) {
-                if (scale != 1)
-                    image = std::make_shared<UIImage>(image->width_, image->height_,
-                                                      std::move(image->pixels_), scale);
-                cache.emplace(name, image);
-                return image;
-            }
-        }
+    std::shared_ptr<UIImage> image;
+    std::shared_ptr<Preload> preload;
+    if (auto it = namedPreloads().find(name); it != namedPreloads().end()) {
+        preload = std::move(it->second);
+        namedPreloads().erase(it);
+    }
+    // Waiting for a decode under way is never slower than starting another.
+    if (preload && preload->claimed.exchange(true))
+        image = preload->image.get();
+    else
+        image = loadNamed(resourceFolder(), name, config::settings().maxImagePixels);
+    if (image) {
+        cache.emplace(name, image);
+        return image;
     }
     static std::set<std::string> reported;
     if (reported.insert(name).second)
         NSLog("no image resource named \"" + name + "\"");
     return nullptr;
+}
+
+void UIImage::preloadNamed(const std::vector<std::string>& names) {
+    const std::string folder = resourceFolder();
+    const std::size_t maxPixels = config::settings().maxImagePixels;
+    for (const auto& name : names) {
+        if (namedCache().contains(name) || namedPreloads().contains(name))
+            continue;
+        auto preload = std::make_shared<Preload>();
+        namedPreloads().emplace(name, preload);
+        BackgroundQueue::shared().async([preload, folder, name, maxPixels] {
+            if (preload->claimed.exchange(true))
+                return;
+            std::shared_ptr<UIImage> image;
+            try {
+                image = loadNamed(folder, name, maxPixels);
+            } catch (...) {
+                // Left unset, the result would keep imageNamed waiting for ever.
+            }
+            preload->result.set_value(std::move(image));
+        });
+    }
 }
 
 } // namespace platform

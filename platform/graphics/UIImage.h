@@ -21,6 +21,11 @@ public:
     // `name`.jpg in the resource folder (a name may carry its ".png"). A name with no
     // resource gives null and is logged once.
     static std::shared_ptr<UIImage> imageNamed(const std::string& name);
+    // Main thread. Starts decoding the named pictures not yet kept on worker threads, so
+    // that a screen about to be shown finds them ready; imageNamed takes such a picture,
+    // waiting for its decode if still under way. A name with no resource is left for
+    // imageNamed to report.
+    static void preloadNamed(const std::vector<std::string>& names);
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
     // Null when the bytes are not a picture that can be decoded, or when their header
     // declares more than config::settings().maxImagePixels pixels or a side longer than
@@ -55,6 +60,10 @@ public:
     const std::vector<std::uint32_t>& pixels() const { return pixels_; }
 
 private:
+    // Any thread.
+    static std::shared_ptr<UIImage> loadNamed(const std::string& folder, const std::string& name,
+                                              std::size_t maxPixels);
+
     int width_;
     int height_;
     std::vector<std::uint32_t> pixels_;

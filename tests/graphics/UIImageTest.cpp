@@ -1,6 +1,7 @@
 #include "platform/graphics/UIImage.h"
 
 #include "config/Settings.h"
+#include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -105,6 +106,38 @@ TEST_F(UIImageTest, ADoubleResolutionResourceComesFirstAndMeasuresInPoints) {
     ASSERT_TRUE(byFullName);
     EXPECT_EQ(byFullName->scale(), 2) << "a name with its .png finds the @2x file too";
     EXPECT_EQ(UIImage::imageNamed("icon")->scale(), 1);
+}
+
+TEST_F(UIImageTest, PreloadedPicturesAreKeptForImageNamed) {
+    const auto icon = UIImage::imageWithContentsOfFile((folder_ / "icon.png").string());
+    const auto photo = UIImage::imageWithContentsOfFile((folder_ / "photo.jpg").string());
+    std::vector<std::string> lines;
+    auto previous = setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    UIImage::preloadNamed({"icon", "photo", "absent"});
+    // Asked at once: the decode is either waited for or made here.
+    const auto early = UIImage::imageNamed("photo");
+    BackgroundQueue::shared().waitUntilIdle();
+    EXPECT_TRUE(lines.empty()) << "a missing name is left for imageNamed to report";
+    setLogSink(previous);
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->pixels(), photo->pixels());
+
+    std::filesystem::remove(folder_ / "icon.png");
+    const auto late = UIImage::imageNamed("icon");
+    ASSERT_TRUE(late) << "decoded before the file went";
+    EXPECT_EQ(late->pixels(), icon->pixels());
+    EXPECT_EQ(UIImage::imageNamed("icon"), late);
+}
+
+TEST_F(UIImageTest, APreloadForAFolderReplacedMeanwhileIsDropped) {
+    UIImage::preloadNamed({"icon"});
+    const auto other = folder_ / "other";
+    std::filesystem::create_directories(other);
+    UIImage::setResourceDirectory(other.string());
+    BackgroundQueue::shared().waitUntilIdle();
+    auto previous = setLogSink([](std::string_view) {});
+    EXPECT_FALSE(UIImage::imageNamed("icon"));
+    setLogSink(previous);
 }
 
 TEST_F(UIImageTest, AMissingNameGivesNoImageAndIsLoggedOnce) {
