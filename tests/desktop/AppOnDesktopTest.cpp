@@ -8,6 +8,7 @@
 #include "devservice/Sample.h"
 #include "platform/components/Reachability.h"
 #include "platform/components/SocialClient.h"
+#include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NSClassRegistry.h"
@@ -116,6 +117,9 @@ protected:
 
     // Whether the window's pixels are those of the key window drawn now.
     bool windowShowsKeyWindow() {
+        // Pictures decoded on workers land first, and the window shows them.
+        platform::BackgroundQueue::shared().waitUntilIdle();
+        settle();
         const auto key = UIApplication::sharedApplication().keyWindow();
         SDL_Surface* shown = SDL_GetWindowSurface(SDL_GetWindowFromID(backend_->windowID()));
         if (!key || !shown)
