@@ -154,9 +154,9 @@ void UIScrollView::settleOnPage() {
     const CGSize page = bounds().size;
     const CGPoint offset = contentOffset();
     CGPoint target = offset;
-    // A start at the nearest page and no movement makes the nearest page the target.
     const auto nearest = [](double at, double length, double max) {
-        return length > 0 ? pagingTarget(std::round(at / length) * length, at, length, max) : at;
+        return length > 0 ? std::clamp(std::round(at / length) * length, 0.0, std::max(0.0, max))
+                          : at;
     };
     const CGPoint max = maxOffset();
     if (canScrollHorizontally())
