@@ -3,37 +3,7 @@
 #include "config/Settings.h"
 #include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/Log.h"
-
-#include <cstdlib>
-
-namespace {
-
-// The most that one allocation of the decode under way on this thread may take. A PNG
-// whose compressed data inflates far beyond what its declared size needs would otherwise
-// grow its buffer up to 4 GB.
-thread_local std::size_t decodeAllocationLimit = SIZE_MAX;
-
-void* boundedMalloc(std::size_t size) {
-    return size > decodeAllocationLimit ? nullptr : std::malloc(size);
-}
-
-void* boundedRealloc(void* block, std::size_t size) {
-    return size > decodeAllocationLimit ? nullptr : std::realloc(block, size);
-}
-
-} // namespace
-
-#define STBI_MALLOC(size) boundedMalloc(size)
-#define STBI_REALLOC(block, size) boundedRealloc(block, size)
-#define STBI_FREE(block) std::free(block)
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-// The decoder's casts around the allocation macros count as this file's.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "platform/graphics/ImageDecoding.h"
 
 #include <atomic>
 #include <filesystem>
@@ -71,59 +41,15 @@ std::map<std::string, std::shared_ptr<Preload>>& namedPreloads() {
     return preloads;
 }
 
-class AllocationLimit {
-public:
-    explicit AllocationLimit(std::size_t bytes) : saved_(decodeAllocationLimit) {
-        decodeAllocationLimit = bytes;
-    }
-    ~AllocationLimit() { decodeAllocationLimit = saved_; }
-    AllocationLimit(const AllocationLimit&) = delete;
-    AllocationLimit& operator=(const AllocationLimit&) = delete;
-
-private:
-    std::size_t saved_;
-};
-
-// The header is measured first: a picture beyond the limit is refused before the decoder
-// allocates anything for it.
 std::shared_ptr<UIImage> decode(const unsigned char* bytes, std::size_t length,
                                 std::size_t maxPixels) {
-    if (bytes == nullptr || length == 0 || length > static_cast<std::size_t>(INT32_MAX))
+    if (bytes == nullptr || length == 0)
         return nullptr;
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    if (!stbi_info_from_memory(bytes, static_cast<int>(length), &width, &height, &channels))
+    auto picture = decodePicture(std::string_view(reinterpret_cast<const char*>(bytes), length),
+                                 maxPixels, UIImage::kMaxPixelSide);
+    if (!picture)
         return nullptr;
-    if (width <= 0 || height <= 0 || width > UIImage::kMaxPixelSide ||
-        height > UIImage::kMaxPixelSide)
-        return nullptr;
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (count > maxPixels)
-        return nullptr;
-    // Room for four 16-bit channels and a filter byte per row, doubled for a buffer that
-    // grows, and a megabyte for the few extra bytes some files carry.
-    const AllocationLimit limit(2 * (count * 8 + static_cast<std::size_t>(height)) + (1 << 20));
-    int decodedWidth = 0;
-    int decodedHeight = 0;
-    stbi_uc* rgba = stbi_load_from_memory(bytes, static_cast<int>(length), &decodedWidth,
-                                          &decodedHeight, &channels, 4);
-    if (rgba == nullptr)
-        return nullptr;
-    if (decodedWidth != width || decodedHeight != height) {
-        stbi_image_free(rgba);
-        return nullptr;
-    }
-    std::vector<std::uint32_t> pixels(count);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const stbi_uc* p = rgba + 4 * i;
-        const std::uint32_t a = p[3];
-        const auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-        pixels[i] =
-            (a << 24) | (premultiply(p[0]) << 16) | (premultiply(p[1]) << 8) | premultiply(p[2]);
-    }
-    stbi_image_free(rgba);
-    return std::make_shared<UIImage>(width, height, std::move(pixels));
+    return std::make_shared<UIImage>(picture->width, picture->height, std::move(picture->pixels));
 }
 
 } // namespace

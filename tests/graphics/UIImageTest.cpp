@@ -236,8 +236,9 @@ TEST(UIImageLimitTest, PicturesBeyondThePixelLimitAreRefusedFromTheirHeader) {
         {"at the limit", blackPng(100, 100), 100 * 100, CGSizeMake(100, 100)},
         {"a side longer than drawing takes", blackPng(32768, 1), limit, std::nullopt},
         {"the longest side drawing takes", blackPng(32767, 1), limit, CGSizeMake(32767, 1)},
-        // The declared size is small, the compressed data is not.
-        {"data inflating far beyond its size", blackPng(16, 16, 64 << 20), limit, std::nullopt},
+        // The declared size is small, the compressed data is not: only the rows are inflated.
+        {"data inflating far beyond its size", blackPng(16, 16, 64 << 20), limit,
+         CGSizeMake(16, 16)},
         {"a few stray bytes after the rows", blackPng(16, 16, 1000), limit, CGSizeMake(16, 16)},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,135 @@
+#include "platform/graphics/ImageDecoding.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+using namespace platform;
+
+namespace {
+
+constexpr std::size_t kLimit = 4096 * 4096;
+constexpr int kSide = 32767;
+
+// A flat-coloured JPEG written by libjpeg: `components` 1 (grey), 3 (RGB) or 4 (CMYK as
+// Adobe writes it, inverted).
+std::string jpegOf(int width, int height, int components, std::vector<unsigned char> pixel,
+                   bool progressive = false) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row;
+    for (int x = 0; x < width; ++x)
+        row.insert(row.end(), pixel.begin(), pixel.end());
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return bytes;
+}
+
+// The last scan of a progressive file repeated until the file holds `scans` and more.
+std::string withRepeatedLastScan(std::string jpeg, int scans) {
+    const std::size_t last = jpeg.rfind("\xFF\xDA");
+    const std::string scan = jpeg.substr(last, jpeg.size() - 2 - last);
+    std::string repeated;
+    for (int i = 0; i < scans; ++i)
+        repeated += scan;
+    return jpeg.insert(jpeg.size() - 2, repeated);
+}
+
+bool near(std::uint32_t pixel, std::uint32_t expected) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int got = static_cast<int>((pixel >> shift) & 0xFF);
+        const int want = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(got - want) > 3)
+            return false;
+    }
+    return true;
+}
+
+TEST(ImageDecodingTest, JpegsOfEveryColourKindDecodeToOpaquePixels) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::uint32_t pixel;
+    };
+    const std::vector<Case> cases = {
+        {"RGB", jpegOf(16, 8, 3, {200, 100, 50}), 0xFFC86432},
+        {"grey", jpegOf(16, 8, 1, {90}), 0xFF5A5A5A},
+        {"progressive", jpegOf(16, 8, 3, {200, 100, 50}, true), 0xFFC86432},
+        // Inverted: 255 is no ink. Cyan-less, half magenta, full yellow, no black.
+        {"Adobe CMYK", jpegOf(16, 8, 4, {255, 128, 0, 255}), 0xFFFF8000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = decodePicture(c.bytes, kLimit, kSide);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width, 16);
+        EXPECT_EQ(picture->height, 8);
+        ASSERT_EQ(picture->pixels.size(), 16u * 8u);
+        EXPECT_TRUE(near(picture->pixels[0], c.pixel)) << std::hex << picture->pixels[0];
+        EXPECT_TRUE(near(picture->pixels.back(), c.pixel)) << std::hex << picture->pixels.back();
+    }
+}
+
+TEST(ImageDecodingTest, DamagedJpegsEndInNoPictureOrAsFarAsTheyGo) {
+    const std::string whole = jpegOf(64, 64, 3, {10, 20, 30});
+    const std::string progressive = jpegOf(64, 64, 3, {10, 20, 30}, true);
+    // Three codes one bit long: more codes than the length can tell apart.
+    std::string badTable = whole;
+    badTable[badTable.find("\xFF\xC4") + 5] = 3;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool decoded;
+    };
+    const std::vector<Case> cases = {
+        {"the signature alone", whole.substr(0, 3), false},
+        {"cut inside the header", whole.substr(0, whole.find("\xFF\xDA") - 10), false},
+        {"a Huffman table that cannot be", badTable, false},
+        // Browsers show what arrived; so do we.
+        {"cut inside the picture data", whole.substr(0, whole.size() - 40), true},
+        {"a progressive file of ten scans", withRepeatedLastScan(progressive, 0), true},
+        // Each scan is another pass over every pixel.
+        {"a progressive file of a thousand scans", withRepeatedLastScan(progressive, 1000), false},
+        {"PNG signature, JPEG inside", "\x89PNG\r\n\x1A\n" + whole.substr(8), false},
+        {"neither", "GIF89a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodePicture(c.bytes, kLimit, kSide).has_value(), c.decoded);
+    }
+}
+
+TEST(ImageDecodingTest, JpegsBeyondTheLimitsAreRefused) {
+    const std::string bytes = jpegOf(64, 32, 3, {0, 0, 0});
+    EXPECT_TRUE(decodePicture(bytes, 64 * 32, kSide));
+    EXPECT_FALSE(decodePicture(bytes, 64 * 32 - 1, kSide));
+    EXPECT_FALSE(decodePicture(bytes, kLimit, 63));
+}
+
+} // namespace
