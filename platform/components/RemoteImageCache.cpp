@@ -1,8 +1,8 @@
 #include "platform/components/RemoteImageCache.h"
 
-#include "platform/foundation/PlatformSettings.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PlatformSettings.h"
 
 #include <openssl/evp.h>
 

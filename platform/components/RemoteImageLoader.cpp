@@ -1,9 +1,9 @@
 #include "platform/components/RemoteImageLoader.h"
 
-#include "platform/foundation/PlatformSettings.h"
 #include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSURLSession.h"
+#include "platform/foundation/PlatformSettings.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "platform/components/SocialClient.h"
 
-#include "platform/foundation/PlatformSettings.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PlatformSettings.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "platform/foundation/CurlEngine.h"
 
-#include "platform/foundation/PlatformSettings.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PlatformSettings.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <curl/curl.h>

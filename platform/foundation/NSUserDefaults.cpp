@@ -1,10 +1,10 @@
 #include "platform/foundation/NSUserDefaults.h"
 
-#include "platform/foundation/PlatformSettings.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/JSONSerialization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PlatformSettings.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "platform/graphics/UIImage.h"
 
-#include "platform/foundation/PlatformSettings.h"
 #include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PlatformSettings.h"
 
 #include <cstdlib>
 

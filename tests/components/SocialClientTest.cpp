@@ -15,9 +15,7 @@ protected:
                                           "secret", "http://home/", "110482317", "key",
                                           "http://home/", "294761538", "http://home/cb"});
     }
-    void TearDown() override {
-        SocialClient::shared().reset();
-    }
+    void TearDown() override { SocialClient::shared().reset(); }
     void turn() {
         RunLoop::main().runUntil([] { return false; }, 0.02);
     }
