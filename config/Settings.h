@@ -8,6 +8,8 @@ namespace config {
 
 // The settings of the build, loaded from the generated header once. They are values
 // rather than constants so that a test can point the app at another service in process.
+// The platform never reads them: the device, the limits and the image cache bound reach
+// it as the copy that the app hands over at start-up (app/PlatformSettingsFromConfig.h).
 struct Settings {
     std::string worksBaseUrl;
     std::string statsBaseUrl;

@@ -1,8 +1,8 @@
 #include "platform/components/RemoteImageCache.h"
 
-#include "config/Settings.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PlatformSettings.h"
 
 #include <openssl/evp.h>
 
@@ -40,7 +40,7 @@ std::shared_ptr<UIImage> RemoteImageCache::imageFromMemoryCache(const std::strin
 
 std::shared_ptr<UIImage> RemoteImageCache::imageFromDiskCache(const std::string& url) {
     std::shared_ptr<UIImage> image = imageFromDiskFile(
-        diskCachePath(url), config::settings().maxImagePixels, config::settings().maxBodyBytes);
+        diskCachePath(url), platformSettings().maxImagePixels, platformSettings().maxBodyBytes);
     if (image)
         storeImageInMemory(url, image);
     return image;
@@ -71,7 +71,7 @@ void RemoteImageCache::storeImageInMemory(const std::string& url, std::shared_pt
         entries_.erase(found->second);
         index_.erase(found);
     }
-    const std::size_t bound = config::settings().imageCacheBytes;
+    const std::size_t bound = platformSettings().imageCacheBytes;
     const std::size_t cost = costOf(*image);
     if (cost > bound)
         return;

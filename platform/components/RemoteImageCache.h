@@ -13,7 +13,7 @@
 namespace platform {
 
 // Where the remote-image loader keeps what it fetched: decoded images in memory, bounded
-// by config::settings().imageCacheBytes of pixels with the least recently used dropped
+// by platformSettings().imageCacheBytes of pixels with the least recently used dropped
 // first, and the fetched bytes on disk under paths::cacheDir()/images, one owner-only
 // file per address named by a hash of the address. Main thread only.
 class RemoteImageCache {

@@ -1,9 +1,9 @@
 #include "platform/components/RemoteImageLoader.h"
 
-#include "config/Settings.h"
 #include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSURLSession.h"
+#include "platform/foundation/PlatformSettings.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
@@ -73,8 +73,8 @@ void RemoteImageLoader::loadImageWithURL(const std::string& url, Completion comp
 void RemoteImageLoader::lookUp(const std::string& url) {
     // The disk is read and decoded on a worker: no picture stalls a frame.
     const std::filesystem::path file = RemoteImageCache::diskCachePath(url);
-    const std::size_t maxPixels = config::settings().maxImagePixels;
-    const std::size_t maxBytes = config::settings().maxBodyBytes;
+    const std::size_t maxPixels = platformSettings().maxImagePixels;
+    const std::size_t maxBytes = platformSettings().maxBodyBytes;
     BackgroundQueue::shared().async<std::shared_ptr<UIImage>>(
         [file, maxPixels, maxBytes] {
             return RemoteImageCache::imageFromDiskFile(file, maxPixels, maxBytes);
@@ -110,7 +110,7 @@ void RemoteImageLoader::download(const std::string& url) {
                 return;
             }
             auto bytes = std::make_shared<const std::string>(std::move(*data));
-            const std::size_t maxPixels = config::settings().maxImagePixels;
+            const std::size_t maxPixels = platformSettings().maxImagePixels;
             BackgroundQueue::shared().async<std::shared_ptr<UIImage>>(
                 [bytes, maxPixels] { return UIImage::imageWithData(*bytes, maxPixels); },
                 [weak, url, bytes](std::shared_ptr<UIImage> image) {

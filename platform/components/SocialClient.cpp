@@ -1,7 +1,7 @@
 #include "platform/components/SocialClient.h"
 
-#include "config/Settings.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PlatformSettings.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
@@ -78,7 +78,7 @@ void SocialClient::applicationDidBecomeActive() {
 }
 
 bool SocialClient::isInstalled(SocialApp app) const {
-    const auto& apps = config::settings().installedSocialApps;
+    const auto& apps = platformSettings().installedSocialApps;
     return std::find(apps.begin(), apps.end(), static_cast<int>(app)) != apps.end();
 }
 
@@ -131,7 +131,7 @@ SocialResponse SocialClient::signIn(const std::string& platformName) {
     if (*app == SocialApp::WeChat)
         account->unionId = "unionid-" + platformName;
     account->userName = names.count(platformName) ? names.at(platformName) : platformName;
-    account->iconURL = config::settings().socialAvatarUrl;
+    account->iconURL = platformSettings().socialAvatarUrl;
     account->accessToken = "token-" + platformName;
     accounts_[platformName] = account;
     response.data[platformName] = {{"accessToken", *account->accessToken},

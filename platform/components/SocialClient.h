@@ -68,7 +68,7 @@ private:
 };
 
 // The social sign-in and sharing client. On this system no social app exists, so it
-// answers from the simulated device: the apps of config::settings().installedSocialApps
+// answers from the simulated device: the apps of platformSettings().installedSocialApps
 // are "installed", a sign-in succeeds with an account of the platform, and a share
 // succeeds, unless a test says otherwise.
 class SocialClient {

@@ -1,9 +1,9 @@
 #include "platform/foundation/CurlEngine.h"
 
-#include "config/Settings.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PlatformSettings.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <curl/curl.h>
@@ -222,7 +222,7 @@ CurlEngine::~CurlEngine() {
 void CurlEngine::start(const NSURLRequest& request, NSURLSession::DataTaskCompletion completion) {
     auto transfer = std::make_unique<CurlTransfer>();
     transfer->completion = std::move(completion);
-    transfer->limit = config::settings().maxBodyBytes;
+    transfer->limit = platformSettings().maxBodyBytes;
 
     if (!isHttpUrl(request.url)) {
         NSError error{NSURLErrorDomain, NSURLErrorUnsupportedURL, "unsupported URL"};

@@ -1,6 +1,6 @@
 #include "platform/foundation/JSONSerialization.h"
 
-#include "config/Settings.h"
+#include "platform/foundation/PlatformSettings.h"
 
 #include <charconv>
 #include <utility>
@@ -50,7 +50,7 @@ bool nestingWithin(std::string_view text, std::size_t limit) {
 } // namespace
 
 nlohmann::json parseJSONText(std::string_view text) {
-    if (!nestingWithin(text, config::settings().maxJsonDepth))
+    if (!nestingWithin(text, platformSettings().maxJsonDepth))
         return nlohmann::json(nlohmann::json::value_t::discarded);
     return nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
 }

@@ -16,13 +16,13 @@ class JSONSerialization {
 public:
     // The whole of `data` must be one JSON text whose top level is an object or a list
     // (a bare number or string counts as not JSON, as on the platform), nested no deeper
-    // than config::settings().maxJsonDepth. On failure the result is absent and `error`,
+    // than platformSettings().maxJsonDepth. On failure the result is absent and `error`,
     // when given, says why; too deep a text fails exactly as a malformed one does.
     static std::optional<nlohmann::json> JSONObjectWithData(std::string_view data,
                                                             NSError* error = nullptr);
 };
 
-// Any one JSON text (a bare scalar too) nested no deeper than config::settings().maxJsonDepth;
+// Any one JSON text (a bare scalar too) nested no deeper than platformSettings().maxJsonDepth;
 // a discarded value (is_discarded()) for anything else. Every JSON read from the network
 // or the disk goes through here, so no value the app holds is deeper than the limit.
 nlohmann::json parseJSONText(std::string_view text);

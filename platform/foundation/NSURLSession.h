@@ -23,7 +23,7 @@ public:
 
     static NSURLSession& sharedSession();
 
-    // Starts the transfer at once. A body longer than config::settings().maxBodyBytes
+    // Starts the transfer at once. A body longer than platformSettings().maxBodyBytes
     // fails with NSURLErrorDataLengthExceedsMaximum instead of filling memory.
     void dataTaskWithRequest(const NSURLRequest& request, DataTaskCompletion completion);
 

@@ -1,10 +1,10 @@
 #include "platform/foundation/NSUserDefaults.h"
 
-#include "config/Settings.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/JSONSerialization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PlatformSettings.h"
 
 #include <cerrno>
 #include <cstring>
@@ -66,7 +66,7 @@ void NSUserDefaults::setObject(const nlohmann::json& value, const std::string& k
     }
     // Stored under the top-level object, so one level less is left for the value. Checked
     // before the value is copied: copying and writing recurse through it.
-    const std::size_t limit = config::settings().maxJsonDepth;
+    const std::size_t limit = platformSettings().maxJsonDepth;
     if (!jsonDepthWithin(value, limit > 0 ? limit - 1 : 0)) {
         NSLog("NSUserDefaults: the value for \"" + key + "\" is nested too deeply; not stored");
         return;

@@ -1,8 +1,8 @@
 #include "platform/graphics/UIImage.h"
 
-#include "config/Settings.h"
 #include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PlatformSettings.h"
 #include "platform/graphics/ImageDecoding.h"
 
 #include <atomic>
@@ -64,11 +64,11 @@ CGSize UIImage::size() const {
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(std::string_view bytes) {
-    return imageWithData(bytes, config::settings().maxImagePixels);
+    return imageWithData(bytes, platformSettings().maxImagePixels);
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(const std::vector<std::uint8_t>& bytes) {
-    return decode(bytes.data(), bytes.size(), config::settings().maxImagePixels);
+    return decode(bytes.data(), bytes.size(), platformSettings().maxImagePixels);
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(std::string_view bytes, std::size_t maxPixels) {
@@ -76,7 +76,7 @@ std::shared_ptr<UIImage> UIImage::imageWithData(std::string_view bytes, std::siz
 }
 
 void UIImage::imageWithDataInBackground(std::string bytes, DecodeCompletion done) {
-    const std::size_t maxPixels = config::settings().maxImagePixels;
+    const std::size_t maxPixels = platformSettings().maxImagePixels;
     BackgroundQueue::shared().async<std::shared_ptr<UIImage>>(
         [bytes = std::move(bytes), maxPixels] { return imageWithData(bytes, maxPixels); },
         [done = std::move(done)](std::shared_ptr<UIImage> image) {
@@ -147,7 +147,7 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     if (preload && preload->claimed.exchange(true))
         image = preload->image.get();
     else
-        image = loadNamed(resourceFolder(), name, config::settings().maxImagePixels);
+        image = loadNamed(resourceFolder(), name, platformSettings().maxImagePixels);
     if (image) {
         cache.emplace(name, image);
         return image;
@@ -160,7 +160,7 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
 
 void UIImage::preloadNamed(const std::vector<std::string>& names) {
     const std::string folder = resourceFolder();
-    const std::size_t maxPixels = config::settings().maxImagePixels;
+    const std::size_t maxPixels = platformSettings().maxImagePixels;
     for (const auto& name : names) {
         if (namedCache().contains(name) || namedPreloads().contains(name))
             continue;

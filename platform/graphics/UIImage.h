@@ -28,7 +28,7 @@ public:
     static void preloadNamed(const std::vector<std::string>& names);
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
     // Null when the bytes are not a picture that can be decoded, or when their header
-    // declares more than config::settings().maxImagePixels pixels or a side longer than
+    // declares more than platformSettings().maxImagePixels pixels or a side longer than
     // kMaxPixelSide: such a picture is refused before anything is decoded. Main thread.
     static std::shared_ptr<UIImage> imageWithData(std::string_view bytes);
     static std::shared_ptr<UIImage> imageWithData(const std::vector<std::uint8_t>& bytes);

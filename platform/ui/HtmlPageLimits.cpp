@@ -1,6 +1,6 @@
 #include "platform/ui/HtmlPageLimits.h"
 
-#include "config/Settings.h"
+#include "platform/foundation/PlatformSettings.h"
 
 #include <algorithm>
 #include <array>
@@ -790,7 +790,7 @@ std::size_t htmlDepthBound(std::string_view html, std::size_t stopAbove) {
 }
 
 HtmlPageVerdict checkHtmlPage(std::string_view html) {
-    const config::Settings& settings = config::settings();
+    const PlatformSettings& settings = platformSettings();
     if (html.size() > settings.maxPageBytes)
         return HtmlPageVerdict::TooLarge;
     if (htmlDepthBound(html, settings.maxPageDepth) > settings.maxPageDepth)

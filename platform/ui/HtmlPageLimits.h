@@ -16,7 +16,7 @@ enum class HtmlPageVerdict {
     TooDeep,
 };
 
-// The page against config::settings().maxPageBytes and maxPageDepth.
+// The page against platformSettings().maxPageBytes and maxPageDepth.
 HtmlPageVerdict checkHtmlPage(std::string_view html);
 
 // An upper bound of the element depth that the HTML parser builds from `html`, counting

@@ -1,6 +1,6 @@
 #include "platform/ui/UIDevice.h"
 
-#include "config/Settings.h"
+#include "platform/foundation/PlatformSettings.h"
 
 namespace platform {
 
@@ -10,7 +10,7 @@ UIDevice& UIDevice::currentDevice() {
 }
 
 std::string UIDevice::model() const {
-    return config::settings().deviceModel;
+    return platformSettings().deviceModel;
 }
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/ui/UIScreen.h"
 
-#include "config/Settings.h"
+#include "platform/foundation/PlatformSettings.h"
 
 namespace platform {
 
@@ -10,12 +10,12 @@ UIScreen& UIScreen::mainScreen() {
 }
 
 CGRect UIScreen::bounds() const {
-    const auto& s = config::settings();
+    const auto& s = platformSettings();
     return CGRectMake(0, 0, s.screenWidth, s.screenHeight);
 }
 
 double UIScreen::scale() const {
-    const double scale = config::settings().screenScale;
+    const double scale = platformSettings().screenScale;
     return scale > 0 ? scale : 1;
 }
 

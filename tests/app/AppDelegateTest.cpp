@@ -108,21 +108,21 @@ TEST_F(AppDelegateTest, TheNetworkFlagFollowsTheMonitor) {
 }
 
 TEST_F(AppDelegateTest, ReturningToTheForegroundRearrangesALoneSignInScreen) {
-    config::settings().installedSocialApps = {1, 2};
+    settings().changePlatform([](auto& s) { s.installedSocialApps = {1, 2}; });
     launchSignedOut();
     auto login = signInScreen();
     ASSERT_TRUE(login);
     EXPECT_TRUE(login->QQBtton()->isHidden());
     EXPECT_EQ(login->XLBtton()->tag(), LoginController::kQQTag);
 
-    config::settings().installedSocialApps = {1, 2, 3};
+    settings().changePlatform([](auto& s) { s.installedSocialApps = {1, 2, 3}; });
     delegate()->applicationWillEnterForeground(UIApplication::sharedApplication());
     EXPECT_FALSE(login->XLBtton()->isHidden());
     EXPECT_EQ(login->XLBtton()->tag(), LoginController::kWeiboTag);
     EXPECT_EQ(login->XLBtton()->imageForState(UIControlStateNormal), UIImage::imageNamed("zl_xl"));
 
     signIn();
-    config::settings().installedSocialApps = {};
+    settings().changePlatform([](auto& s) { s.installedSocialApps = {}; });
     delegate()->applicationWillEnterForeground(UIApplication::sharedApplication());
     EXPECT_FALSE(login->WXBtton()->isHidden()) << "under the works screen nothing changes";
     EXPECT_FALSE(login->XLBtton()->isHidden());

@@ -136,7 +136,7 @@ TEST_F(CellTest, FillingShowsTheWorkAndKeepsWhatAShareCarries) {
 }
 
 TEST_F(CellTest, WithoutASocialClientTheShareButtonOnlyExplains) {
-    config::settings().installedSocialApps = {};
+    settings().changePlatform([](auto& s) { s.installedSocialApps = {}; });
     int calls = 0;
     card_->setButtonClickBlock([&](Cell&) { ++calls; });
     card_->refreshUI(work("1042"));
@@ -155,7 +155,7 @@ TEST_F(CellTest, WithoutASocialClientTheShareButtonOnlyExplains) {
 }
 
 TEST_F(CellTest, TheSharePanelGetsNameTextLinkAndTheCoverOnceItHasArrived) {
-    config::settings().installedSocialApps = {2};
+    settings().changePlatform([](auto& s) { s.installedSocialApps = {2}; });
     const CellModel model = work("1042");
     card_->refreshUI(model);
 

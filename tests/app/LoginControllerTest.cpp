@@ -110,7 +110,7 @@ TEST_F(LoginControllerTest, SocialButtonsFollowTheInstalledApps) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.installed));
-        config::settings().installedSocialApps = c.installed;
+        settings().changePlatform([&c](auto& s) { s.installedSocialApps = c.installed; });
         login_->viewWillAppear(false);
         const std::pair<std::shared_ptr<UIButton>, Shown> buttons[] = {
             {login_->WXBtton(), c.left},
@@ -303,9 +303,9 @@ TEST_F(LoginControllerTest, SocialButtonOfARemovedAppAlerts) {
                  {LoginController::kWeiboTag, "新浪微博"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        config::settings().installedSocialApps = {1, 2, 3};
+        settings().changePlatform([](auto& s) { s.installedSocialApps = {1, 2, 3}; });
         login_->viewWillAppear(false);
-        config::settings().installedSocialApps = {};
+        settings().changePlatform([](auto& s) { s.installedSocialApps = {}; });
         tap(*login_->view()->viewWithTag(c.tag));
         auto alert = shownAlert();
         ASSERT_TRUE(alert);

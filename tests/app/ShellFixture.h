@@ -44,8 +44,10 @@ protected:
         for (std::string* address : {&s.worksBaseUrl, &s.statsBaseUrl, &s.imageHost})
             *address = service_.baseUrl();
         s.homePageUrl = service_.baseUrl() + "/";
-        s.socialAvatarUrl = service_.baseUrl() + "/images/avatar.png";
-        s.installedSocialApps = {1, 2, 3};
+        settings().changePlatform([this](auto& p) {
+            p.socialAvatarUrl = service_.baseUrl() + "/images/avatar.png";
+            p.installedSocialApps = {1, 2, 3};
+        });
 
         networkStatus = platform::NetworkStatus::ReachableViaWiFi;
         platform::Reachability::setStatusSource(

@@ -1,13 +1,13 @@
 #include "app/VerDown.h"
 #include "app/XHUserInfoModel.h"
-#include "config/Settings.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(VerDown, ListsTheInstalledAppsInTheirFixedOrder) {
-    const auto saved = config::settings();
+    ScopedSettings settings;
     struct Case {
         std::vector<int> installed;
         std::vector<int> expected;
@@ -15,10 +15,9 @@ TEST(VerDown, ListsTheInstalledAppsInTheirFixedOrder) {
         {{}, {}}, {{3, 1}, {1, 3}}, {{2}, {2}}, {{1, 2, 3}, {1, 2, 3}}, {{3, 2}, {2, 3}},
     };
     for (const auto& c : cases) {
-        config::settings().installedSocialApps = c.installed;
+        settings.changePlatform([&c](auto& s) { s.installedSocialApps = c.installed; });
         EXPECT_EQ(verDown(), c.expected);
     }
-    config::settings() = saved;
 }
 
 TEST(XHUserInfoModel, IsOneEmptyInstanceUntilSomeoneSignsIn) {

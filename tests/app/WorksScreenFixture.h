@@ -39,7 +39,7 @@ protected:
         settings.statsBaseUrl = service_.baseUrl();
         settings.imageHost = service_.baseUrl();
         settings.homePageUrl = "http://www.tovira.example:8080/home";
-        settings.installedSocialApps = {1, 2, 3};
+        this->settings().changePlatform([](auto& p) { p.installedSocialApps = {1, 2, 3}; });
         HHWebState::webState().setType(0);
         platform::SocialClient::shared().reset();
         platform::SocialShareData::defaultData().clear();

@@ -66,7 +66,7 @@ TEST_F(XHCustomShareViewControllerTest, ShowsOneIconPerTargetOfTheInstalledClien
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.installed));
-        config::settings().installedSocialApps = c.installed;
+        settings().changePlatform([&c](auto& s) { s.installedSocialApps = c.installed; });
         const auto sheet = open();
         ASSERT_NE(sheet, nullptr);
         const auto shownIcons = icons(*sheet);
@@ -159,7 +159,7 @@ TEST_F(XHCustomShareViewControllerTest, AShareWithoutCoverCarriesNoImageAfterOne
 
 TEST_F(XHCustomShareViewControllerTest, AClientRemovedWhileOpenGetsTheReminderAndNoShare) {
     const auto sheet = open();
-    config::settings().installedSocialApps = {1, 3};
+    settings().changePlatform([](auto& s) { s.installedSocialApps = {1, 3}; });
     sheet->share(10);
 
     EXPECT_TRUE(SocialClient::shared().shares().empty());

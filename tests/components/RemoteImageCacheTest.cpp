@@ -1,6 +1,6 @@
 #include "platform/components/RemoteImageCache.h"
 
-#include "config/Settings.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,9 @@ std::shared_ptr<UIImage> picture(int width = 10, int height = 10) {
 
 class RemoteImageCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = config::settings().imageCacheBytes; }
-    void TearDown() override { config::settings().imageCacheBytes = saved_; }
+    void bound(std::size_t bytes) {
+        settings_.changePlatform([bytes](auto& s) { s.imageCacheBytes = bytes; });
+    }
 
     std::vector<std::string> held() {
         std::vector<std::string> found;
@@ -26,12 +27,12 @@ protected:
         return found;
     }
 
+    ScopedSettings settings_;
     RemoteImageCache cache_;
-    std::size_t saved_ = 0;
 };
 
 TEST_F(RemoteImageCacheTest, TheBoundDropsTheLeastRecentlyUsedFirst) {
-    config::settings().imageCacheBytes = 1200; // three 10 x 10 images
+    bound(1200); // three 10 x 10 images
     cache_.storeImageInMemory("a", picture());
     cache_.storeImageInMemory("b", picture());
     cache_.storeImageInMemory("c", picture());
@@ -51,13 +52,13 @@ TEST_F(RemoteImageCacheTest, TheBoundDropsTheLeastRecentlyUsedFirst) {
 }
 
 TEST_F(RemoteImageCacheTest, ACostCountsDecodedBytesAndAReplacedImageCountsOnce) {
-    config::settings().imageCacheBytes = 10000;
+    bound(10000);
     cache_.storeImageInMemory("a", picture(10, 10));
     cache_.storeImageInMemory("a", picture(20, 10));
     EXPECT_EQ(cache_.memoryCost(), 800u);
     EXPECT_EQ(cache_.imageFromMemoryCache("a")->pixelWidth(), 20);
 
-    config::settings().imageCacheBytes = 1000; // a smaller bound applies at the next store
+    bound(1000); // a smaller bound applies at the next store
     cache_.storeImageInMemory("b", picture(10, 10));
     EXPECT_EQ(held(), std::vector<std::string>{"b"});
     EXPECT_EQ(cache_.memoryCost(), 400u);

@@ -1,7 +1,6 @@
 #include "platform/components/RemoteImageLoader.h"
 #include "platform/components/UIImageViewWebCache.h"
 
-#include "config/Settings.h"
 #include "devservice/DevService.h"
 #include "devservice/Images.h"
 #include "devservice/SampleWorks.h"
@@ -9,6 +8,7 @@
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -86,10 +86,7 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         ::setenv("XDG_CACHE_HOME", dir_.c_str(), 1);
-        savedBound_ = config::settings().imageCacheBytes;
-        savedPixels_ = config::settings().maxImagePixels;
-        savedBodyBytes_ = config::settings().maxBodyBytes;
-        config::settings().imageCacheBytes = 32 << 20;
+        settings_.changePlatform([](auto& s) { s.imageCacheBytes = 32 << 20; });
         cache().clearMemory();
 
         const auto image = [this](bool gated) {
@@ -136,9 +133,6 @@ protected:
         server_.stop();
         thread_.join();
         cache().clearMemory();
-        config::settings().imageCacheBytes = savedBound_;
-        config::settings().maxImagePixels = savedPixels_;
-        config::settings().maxBodyBytes = savedBodyBytes_;
         std::filesystem::remove_all(dir_);
     }
 
@@ -182,9 +176,7 @@ protected:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
-    std::size_t savedBound_ = 0;
-    std::size_t savedPixels_ = 0;
-    std::size_t savedBodyBytes_ = 0;
+    ScopedSettings settings_;
 
 private:
     void count(const std::string& path) {
@@ -394,7 +386,7 @@ TEST_F(RemoteImageLoaderTest, AnswersThatAreNotImagesSetNothingAndKeepNothing) {
 }
 
 TEST_F(RemoteImageLoaderTest, APictureBeyondThePixelLimitIsAFailedFetchKeptNowhere) {
-    config::settings().maxImagePixels = 10 * 10;
+    settings_.changePlatform([](auto& s) { s.maxImagePixels = 10 * 10; });
     struct Case {
         const char* path;
         bool shown;
@@ -430,15 +422,17 @@ TEST_F(RemoteImageLoaderTest, AStoredFileBeyondTheLimitsIsRemovedUndecodedAndFet
         std::size_t maxPixels;
         std::size_t maxBodyBytes;
     };
-    const std::size_t pixels = config::settings().maxImagePixels;
+    const std::size_t pixels = platformSettings().maxImagePixels;
     const std::vector<Case> cases = {
         {"more pixels than the limit", png(20, 20), 10 * 10, 1 << 20},
         {"longer than any answer", png(20, 20) + std::string(8192, '\0'), pixels, 4096},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        config::settings().maxImagePixels = c.maxPixels;
-        config::settings().maxBodyBytes = c.maxBodyBytes;
+        settings_.changePlatform([&c](auto& s) {
+            s.maxImagePixels = c.maxPixels;
+            s.maxBodyBytes = c.maxBodyBytes;
+        });
         const std::string address = url("/img/5x5.png?case=" + std::to_string(&c - cases.data()));
         ASSERT_TRUE(RemoteImageCache::storeDataOnDisk(address, c.planted));
         auto view = std::make_shared<UIImageView>();

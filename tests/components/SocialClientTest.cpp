@@ -1,6 +1,6 @@
 #include "platform/components/SocialClient.h"
-#include "config/Settings.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +10,17 @@ namespace {
 class SocialClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = config::settings();
         SocialClient::shared().reset();
         SocialClient::shared().configure({"5a7c1e3b9d2f4a6c8e0b1d3f", "wx3e5a7c9b1d2f4a6c",
                                           "secret", "http://home/", "110482317", "key",
                                           "http://home/", "294761538", "http://home/cb"});
     }
-    void TearDown() override {
-        SocialClient::shared().reset();
-        config::settings() = saved_;
-    }
+    void TearDown() override { SocialClient::shared().reset(); }
     void turn() {
         RunLoop::main().runUntil([] { return false; }, 0.02);
     }
 
-    config::Settings saved_;
+    ScopedSettings settings_;
 };
 
 struct RecordingDelegate : SocialUIDelegate {
@@ -53,7 +49,7 @@ TEST_F(SocialClientTest, TakesOnlyTheSchemesOfTheConfiguredPlatforms) {
 }
 
 TEST_F(SocialClientTest, PresenceFollowsTheSimulatedDevice) {
-    config::settings().installedSocialApps = {1, 3};
+    settings_.changePlatform([](auto& s) { s.installedSocialApps = {1, 3}; });
     auto& client = SocialClient::shared();
     EXPECT_TRUE(client.isInstalled(SocialApp::WeChat));
     EXPECT_FALSE(client.isInstalled(SocialApp::QQ));
@@ -76,7 +72,7 @@ TEST_F(SocialClientTest, SignInAnswersLaterWithAnAccountOfThePlatform) {
 }
 
 TEST_F(SocialClientTest, SignInFailsWhenTestsSaySoOrTheAppIsMissing) {
-    config::settings().installedSocialApps = {2};
+    settings_.changePlatform([](auto& s) { s.installedSocialApps = {2}; });
     struct Case {
         const char* platform;
         int code;

@@ -60,7 +60,8 @@ protected:
         for (std::string* address : {&s.worksBaseUrl, &s.statsBaseUrl, &s.imageHost})
             *address = service_.baseUrl();
         s.homePageUrl = service_.baseUrl() + "/";
-        s.socialAvatarUrl = service_.baseUrl() + "/images/avatar.png";
+        settings().changePlatform(
+            [this](auto& p) { p.socialAvatarUrl = service_.baseUrl() + "/images/avatar.png"; });
         Reachability::setStatusSource(
             [](const std::string&) { return NetworkStatus::ReachableViaWiFi; });
         HHWebState::webState().setType(0);

@@ -1,5 +1,5 @@
 #include "platform/foundation/JSONSerialization.h"
-#include "config/Settings.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ std::string nested(std::size_t depth, const std::string& open, const std::string
 }
 
 TEST(JSONSerialization, TextNestedBeyondTheLimitFailsAsMalformedTextDoes) {
-    const std::size_t limit = config::settings().maxJsonDepth;
+    const std::size_t limit = platformSettings().maxJsonDepth;
     ASSERT_GE(limit, 16u);
     NSError malformed;
     ASSERT_FALSE(JSONSerialization::JSONObjectWithData("{\"a\":1", &malformed));
@@ -72,11 +72,10 @@ TEST(JSONSerialization, TextNestedBeyondTheLimitFailsAsMalformedTextDoes) {
         EXPECT_EQ(parseJSONText(c.body).is_discarded(), !c.read);
     }
     // The limit is a setting.
-    const std::size_t saved = limit;
-    config::settings().maxJsonDepth = 3;
+    ScopedSettings settings;
+    settings.changePlatform([](auto& s) { s.maxJsonDepth = 3; });
     EXPECT_TRUE(JSONSerialization::JSONObjectWithData("[[[1]]]"));
     EXPECT_FALSE(JSONSerialization::JSONObjectWithData("[[[[1]]]]"));
-    config::settings().maxJsonDepth = saved;
 }
 
 TEST(JSONSerialization, DepthOfAValueIsMeasuredWithoutRecursion) {

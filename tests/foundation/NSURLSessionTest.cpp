@@ -1,8 +1,8 @@
 #include "platform/foundation/NSURLSession.h"
-#include "config/Settings.h"
 #include "platform/foundation/NSHTTPCookieStorage.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -61,7 +61,6 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
-        savedLimit_ = config::settings().maxBodyBytes;
 
         server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello", "text/plain");
@@ -107,7 +106,6 @@ protected:
     void TearDown() override {
         server_.stop();
         thread_.join();
-        config::settings().maxBodyBytes = savedLimit_;
         std::filesystem::remove_all(dir_);
     }
 
@@ -136,7 +134,7 @@ protected:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
-    std::size_t savedLimit_ = 0;
+    ScopedSettings settings_;
 };
 
 TEST_F(NSURLSessionTest, DeliversTheBodyAndStatusOnTheMainThread) {
@@ -170,7 +168,7 @@ TEST_F(NSURLSessionTest, PostsTheBodyAsAFormByDefault) {
 }
 
 TEST_F(NSURLSessionTest, FailuresComeBackAsErrorsWithoutABody) {
-    config::settings().maxBodyBytes = 1024;
+    settings_.changePlatform([](auto& s) { s.maxBodyBytes = 1024; });
     const PortWithNobodyListening refusing;
     const int closedPort = refusing.port();
     struct Case {

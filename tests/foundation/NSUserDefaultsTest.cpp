@@ -1,7 +1,7 @@
 #include "platform/foundation/NSUserDefaults.h"
-#include "config/Settings.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PlatformSettings.h"
 
 #include "XdgFolderTest.h"
 
@@ -127,7 +127,7 @@ nlohmann::json nestedLists(std::size_t depth) {
 }
 
 TEST_F(NSUserDefaultsTest, AValueTooDeepToBeReadBackIsRefusedAndTheOldOneKept) {
-    const std::size_t limit = config::settings().maxJsonDepth;
+    const std::size_t limit = platformSettings().maxJsonDepth;
     defaults().setObject("kept", "frame");
     // The file's top-level object is one level of the limit.
     defaults().setObject(nestedLists(limit - 1), "deepest");

@@ -1,5 +1,5 @@
 // Any body as a picture: measured, refused beyond the pixel limit, else decoded whole.
-#include "config/Settings.h"
+#include "platform/foundation/PlatformSettings.h"
 #include "platform/graphics/UIImage.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Smaller than the app's limit so that each input decodes in well under a second.
     const std::size_t limit =
-        std::min<std::size_t>(config::buildSettings().maxImagePixels, 1 << 20);
+        std::min<std::size_t>(platform::PlatformSettings{}.maxImagePixels, 1 << 20);
     const auto image = platform::UIImage::imageWithData(
         std::string_view(reinterpret_cast<const char*>(data), size), limit);
     if (image) {

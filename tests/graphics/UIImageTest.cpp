@@ -1,9 +1,9 @@
 #include "platform/graphics/UIImage.h"
 
-#include "config/Settings.h"
 #include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -219,7 +219,7 @@ std::string jpegHeader(std::uint16_t width, std::uint16_t height) {
 }
 
 TEST(UIImageLimitTest, PicturesBeyondThePixelLimitAreRefusedFromTheirHeader) {
-    const std::size_t limit = config::buildSettings().maxImagePixels;
+    const std::size_t limit = PlatformSettings{}.maxImagePixels;
     EXPECT_EQ(limit, 4096u * 4096u);
     struct Case {
         const char* name;
@@ -258,13 +258,12 @@ TEST_F(UIImageTest, TheLimitIsASettingOfTheMainThreadAndACallerCanGiveItsOwn) {
     EXPECT_FALSE(UIImage::imageWithData(bytes, 5));
     EXPECT_FALSE(UIImage::imageWithData(bytes, 0));
 
-    const std::size_t saved = config::settings().maxImagePixels;
-    config::settings().maxImagePixels = 5;
+    ScopedSettings settings;
+    settings.changePlatform([](auto& s) { s.maxImagePixels = 5; });
     const auto refused = UIImage::imageWithData(bytes);
     const auto refusedFile = UIImage::imageWithContentsOfFile((folder_ / "icon.png").string());
-    config::settings().maxImagePixels = 6;
+    settings.changePlatform([](auto& s) { s.maxImagePixels = 6; });
     const auto decoded = UIImage::imageWithData(bytes);
-    config::settings().maxImagePixels = saved;
     EXPECT_FALSE(refused);
     EXPECT_FALSE(refusedFile);
     EXPECT_TRUE(decoded);
@@ -282,10 +281,11 @@ TEST_F(UIImageTest, ABackgroundDecodeAnswersOnTheMainThreadThroughTheRunLoop) {
         {"a picture beyond the limit", bytesOf("icon.png"), 5, false},
         {"no picture", "not a picture", 6, false},
     };
-    const std::size_t saved = config::settings().maxImagePixels;
+    ScopedSettings settings;
+    const std::size_t saved = platformSettings().maxImagePixels;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        config::settings().maxImagePixels = c.limit;
+        settings.changePlatform([&c](auto& s) { s.maxImagePixels = c.limit; });
         bool done = false;
         bool onMainThread = false;
         std::shared_ptr<UIImage> got;
@@ -294,7 +294,8 @@ TEST_F(UIImageTest, ABackgroundDecodeAnswersOnTheMainThreadThroughTheRunLoop) {
             onMainThread = RunLoop::main().isMainThread();
             got = std::move(image);
         });
-        config::settings().maxImagePixels = saved; // read when the call was made
+        // Read when the call was made.
+        settings.changePlatform([saved](auto& s) { s.maxImagePixels = saved; });
         EXPECT_FALSE(done) << "never before the call returns";
         ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 10));
         EXPECT_TRUE(onMainThread);

@@ -2,6 +2,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "service/HHWebState.h"
 #include "service/XHVemaroApi.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -20,7 +21,6 @@ namespace {
 class AnswerCorpusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = config::settings();
         auto answer = [this](const httplib::Request&, httplib::Response& res) {
             std::lock_guard lock(mutex_);
             res.set_content(body_, "application/json");
@@ -40,7 +40,6 @@ protected:
     void TearDown() override {
         server_.stop();
         thread_.join();
-        config::settings() = saved_;
     }
     void answerWith(std::string body) {
         std::lock_guard lock(mutex_);
@@ -54,7 +53,7 @@ protected:
     std::thread thread_;
     std::mutex mutex_;
     std::string body_;
-    config::Settings saved_;
+    ScopedSettings settings_;
 };
 
 TEST_F(AnswerCorpusTest, EveryAnswerEndsInTheStateItsKindCallsFor) {

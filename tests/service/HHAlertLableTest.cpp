@@ -1,10 +1,10 @@
 #include "service/HHAlertLable.h"
 
-#include "config/Settings.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,10 @@ constexpr const char* kOffline = "网络异常,请检查网络";
 class HHAlertLableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = config::settings();
-        config::settings().screenWidth = 375;
-        config::settings().screenHeight = 667;
+        settings_.changePlatform([](auto& s) {
+            s.screenWidth = 375;
+            s.screenHeight = 667;
+        });
         RunLoop::main().useManualClock(1'000'000);
         window_ = std::make_shared<UIWindow>();
         window_->makeKeyAndVisible();
@@ -31,7 +32,6 @@ protected:
     void TearDown() override {
         window_.reset();
         RunLoop::main().useRealClock();
-        config::settings() = saved_;
     }
 
     static void advance(double seconds) { RunLoop::main().advance(seconds); }
@@ -50,7 +50,7 @@ protected:
         return toast.window() && !toast.isHidden() && shownBack(toast) > 0;
     }
 
-    config::Settings saved_;
+    ScopedSettings settings_;
     std::shared_ptr<UIWindow> window_;
 };
 

@@ -50,7 +50,7 @@ TEST_F(ServiceFixture, SigningSecretsNeverReachTheLogOrTheDisk) {
 namespace {
 
 TEST_F(ServiceFixture, AHundredMegabyteAnswerFailsAtTheLimitAndTheNextRequestWorks) {
-    ASSERT_EQ(config::settings().maxBodyBytes, 64u << 20);
+    ASSERT_EQ(platform::platformSettings().maxBodyBytes, 64u << 20);
     service_.setLargeBody(100u << 20);
     std::optional<platform::NSError> error;
     bool json = true, done = false;

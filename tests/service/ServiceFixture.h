@@ -7,6 +7,7 @@
 #include "platform/ui/UIWindow.h"
 #include "service/HHAlertLable.h"
 #include "service/HHWebState.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,6 @@ protected:
         std::filesystem::create_directories(dir_);
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
             ::setenv(name, dir_.c_str(), 1);
-        saved_ = config::settings();
         ASSERT_NE(service_.start(0), 0);
         config::settings().worksBaseUrl = service_.baseUrl();
         config::settings().statsBaseUrl = service_.baseUrl();
@@ -39,7 +39,6 @@ protected:
     void TearDown() override {
         window_.reset();
         service_.stop();
-        config::settings() = saved_;
         HHWebState::webState().setType(0);
         platform::RunLoop::main().useRealClock();
         std::filesystem::remove_all(dir_);
@@ -64,6 +63,6 @@ protected:
 
     devservice::DevService service_;
     std::shared_ptr<platform::UIWindow> window_;
-    config::Settings saved_;
+    ScopedSettings settings_;
     std::filesystem::path dir_;
 };

@@ -206,7 +206,7 @@ TEST_F(StatisticsRequestTest, FailuresOfTheTransferAndOfTheBody) {
         {Failure::NotJson, false, false},
         {Failure::LargeBody, false, true}, // beyond the body limit
     };
-    config::settings().maxBodyBytes = 16 * 1024;
+    settings_.changePlatform([](auto& s) { s.maxBodyBytes = 16 * 1024; });
     for (const auto& c : cases) {
         if (c.failure == Failure::LargeBody)
             service_.setLargeBody(64 * 1024);

@@ -622,8 +622,8 @@ TEST(AppListThroughTheClient, AHundredThousandWorksArriveWhole) {
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
-    const config::Settings saved = config::settings();
-    config::settings().worksBaseUrl = "http://127.0.0.1:" + std::to_string(port);
+    ScopedSettings settings;
+    settings.app().worksBaseUrl = "http://127.0.0.1:" + std::to_string(port);
     HHWebState::webState().setType(0);
 
     int calls = 0;
@@ -635,7 +635,7 @@ TEST(AppListThroughTheClient, AHundredThousandWorksArriveWhole) {
         error = std::move(e);
     });
     EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return calls > 0; }, 60));
-    config::settings() = saved;
+    settings.restore();
     server.stop();
     serving.join();
 

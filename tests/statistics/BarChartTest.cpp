@@ -151,8 +151,10 @@ TEST_F(BarChartTest, BarLabelsUseTheSmallFontOffTheStandardIPhone) {
         {"iPhone", 667, 10}, {"iPad", 1024, 7}, {"iPhone", 480, 7}};
     for (const auto& [model, screenHeight, size] : devices) {
         SCOPED_TRACE(model + " " + std::to_string(screenHeight));
-        config::settings().deviceModel = model;
-        config::settings().screenHeight = screenHeight;
+        settings_.changePlatform([m = model, h = screenHeight](auto& s) {
+            s.deviceModel = m;
+            s.screenHeight = h;
+        });
         XHBarChatView view(chartFrame());
         view.setCoordinateItems(values({"8"}));
         const auto labels = inRects(drawn(view));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "config/Settings.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/RecordingContext.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowRenderer.h"
 #include "statistics/charts/ChartRules.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -52,23 +52,25 @@ protected:
             savedZone_ = zone;
         ::setenv("TZ", "Asia/Shanghai", 1);
         ::tzset();
-        savedSettings_ = config::settings();
-        config::settings().deviceModel = "iPhone";
-        config::settings().screenWidth = 375;
-        config::settings().screenHeight = 667;
-        config::settings().screenScale = 2;
+        settings_.changePlatform([](auto& s) {
+            s.deviceModel = "iPhone";
+            s.screenWidth = 375;
+            s.screenHeight = 667;
+            s.screenScale = 2;
+        });
         platform::RunLoop::main().useManualClock(kStart);
     }
 
     void TearDown() override {
         platform::RunLoop::main().useRealClock();
-        config::settings() = savedSettings_;
         if (savedZone_)
             ::setenv("TZ", savedZone_->c_str(), 1);
         else
             ::unsetenv("TZ");
         ::tzset();
     }
+
+    ScopedSettings settings_;
 
     static platform::CGRect chartFrame() { return platform::CGRectMake(0, 0, kW, kH); }
 
@@ -152,5 +154,4 @@ protected:
 
 private:
     std::optional<std::string> savedZone_;
-    config::Settings savedSettings_;
 };

@@ -107,7 +107,7 @@ TEST_F(ChartScreenshotTest, WeekAndSpreadBars) {
     spread->setNeedsDisplay();
     render(spread, "chart-spread-empty");
 
-    config::settings().deviceModel = "iPad";
+    settings_.changePlatform([](auto& s) { s.deviceModel = "iPad"; });
     spread->setCoordinateItems(values({"120", "30", "0", "64", "7"}));
     spread->setNeedsDisplay();
     render(spread, "chart-spread-ipad-growing"); // the bars start on the baseline

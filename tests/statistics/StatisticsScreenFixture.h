@@ -39,7 +39,7 @@ protected:
             savedZone_ = zone;
         ::setenv("TZ", "Asia/Shanghai", 1);
         ::tzset();
-        config::settings().deviceModel = "iPhone";
+        settings().changePlatform([](auto& s) { s.deviceModel = "iPhone"; });
         ASSERT_NE(service_.start(0), 0);
         config::settings().statsBaseUrl = service_.baseUrl();
         config::settings().worksBaseUrl = service_.baseUrl();

@@ -151,8 +151,10 @@ TEST_F(XHInformationShowViewControllerTest, TheExplanationStartsAtTheTopOnlyOffO
         double textTop;
     } cases[] = {{"iPhone", 667, 28.77}, {"iPad", 667, 0}, {"iPhone", 480, 0}};
     for (const auto& c : cases) {
-        config::settings().deviceModel = c.model;
-        config::settings().screenHeight = c.screenHeight;
+        settings().changePlatform([&c](auto& s) {
+            s.deviceModel = c.model;
+            s.screenHeight = c.screenHeight;
+        });
         auto screen = push();
         screen->view()->layoutIfNeeded();
         EXPECT_TRUE(near(screen->textView()->frame().origin.y, c.textTop))

@@ -62,10 +62,12 @@ void HeadlessTest::SetUp() {
         setenv(name, path.c_str(), 1);
     }
 
-    savedSettings_ = config::settings();
-    config::settings().screenWidth = 375;
-    config::settings().screenHeight = 667;
-    config::settings().screenScale = 2;
+    settings_.emplace();
+    settings_->changePlatform([](platform::PlatformSettings& s) {
+        s.screenWidth = 375;
+        s.screenHeight = 667;
+        s.screenScale = 2;
+    });
 
     window_ = std::make_shared<UIWindow>();
     window_->makeKeyAndVisible();
@@ -79,7 +81,7 @@ void HeadlessTest::TearDown() {
     runPending();
     RunLoop::main().useRealClock();
 
-    config::settings() = savedSettings_;
+    settings_.reset();
     for (const auto& [name, value] : savedEnvironment_) {
         if (value)
             setenv(name.c_str(), value->c_str(), 1);

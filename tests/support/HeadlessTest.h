@@ -1,7 +1,7 @@
 #pragma once
 
-#include "config/Settings.h"
 #include "platform/graphics/CGRect.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,8 @@ protected:
     // The window made for the test.
     platform::UIWindow& window() { return *window_; }
     const std::filesystem::path& temporaryFolder() const { return folder_; }
+    // The settings as the test has them; put back after TearDown.
+    ScopedSettings& settings() { return *settings_; }
 
     // A finger down and up at the centre of the view; fails the test when something
     // else (another view over it) would take the touch.
@@ -63,6 +65,6 @@ private:
 
     std::shared_ptr<platform::UIWindow> window_;
     std::filesystem::path folder_;
-    config::Settings savedSettings_;
+    std::optional<ScopedSettings> settings_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;
 };

@@ -1,4 +1,3 @@
-#include "config/Settings.h"
 #include "devservice/DevService.h"
 #include "devservice/Images.h"
 #include "devservice/SampleWorks.h"
@@ -7,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/ui/UIWebView.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,10 @@ TEST(WebViewImageLimitTest, APagePictureBeyondThePixelLimitIsLeftOutAsABrokenOne
     ASSERT_TRUE(cover);
     const std::size_t pixels = static_cast<std::size_t>(cover->pixelWidth()) *
                                static_cast<std::size_t>(cover->pixelHeight());
-    const std::size_t saved = config::settings().maxImagePixels;
+    ScopedSettings settings;
     for (const std::size_t limit : {pixels, pixels - 1}) {
         SCOPED_TRACE(limit);
-        config::settings().maxImagePixels = limit;
+        settings.changePlatform([limit](auto& s) { s.maxImagePixels = limit; });
         auto webView = std::make_shared<UIWebView>(CGRectMake(0, 0, 375, 667));
         auto delegate = std::make_shared<FinishDelegate>();
         webView->setDelegate(delegate);
@@ -52,7 +52,6 @@ TEST(WebViewImageLimitTest, APagePictureBeyondThePixelLimitIsLeftOutAsABrokenOne
         webView->layer()->renderInContext(context);
         EXPECT_EQ(context.images().size(), limit == pixels ? 1u : 0u);
     }
-    config::settings().maxImagePixels = saved;
     RunLoop::main().runUntil([] { return NSURLSession::sharedSession().runningTransfers() == 0; },
                              10);
     BackgroundQueue::shared().waitUntilIdle();

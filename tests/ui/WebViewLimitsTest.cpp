@@ -1,9 +1,9 @@
-#include "config/Settings.h"
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/ui/HtmlPageLimits.h"
 #include "platform/ui/UIWebView.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -43,7 +43,6 @@ std::string repeat(const std::string& piece, std::size_t times) {
 class WebViewLimitsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = config::settings();
         server_.Get(R"(/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
             res.set_content(pages_[req.matches[1]], "text/html; charset=utf-8");
@@ -63,7 +62,6 @@ protected:
         RunLoop::main().runPending();
         server_.stop();
         thread_.join();
-        config::settings() = saved_;
     }
 
     void serve(const std::string& name, std::string page) {
@@ -91,7 +89,7 @@ protected:
         return text;
     }
 
-    config::Settings saved_;
+    ScopedSettings settings_;
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
@@ -115,7 +113,7 @@ TEST_F(WebViewLimitsTest, APageTooDeepOrTooLargeFailsAndTheNextPageLoads) {
         std::string page;
         std::string ending;
     };
-    const std::size_t bytes = config::settings().maxPageBytes;
+    const std::size_t bytes = platformSettings().maxPageBytes;
     const std::vector<Case> cases = {
         {"nested", repeat("<div>", 50000) + "deep" + repeat("</div>", 50000), "fail -1017"},
         {"unclosed", "<p>" + repeat("<span><div></span>", 50000), "fail -1017"},
@@ -139,7 +137,7 @@ TEST_F(WebViewLimitsTest, APageTooDeepOrTooLargeFailsAndTheNextPageLoads) {
 
 // The limits are settings; a page at a limit is shown, one step beyond it is refused.
 TEST_F(WebViewLimitsTest, APageAtTheLimitsIsShown) {
-    config::settings().maxPageBytes = 2000;
+    settings_.changePlatform([](auto& s) { s.maxPageBytes = 2000; });
     const std::string head = "<html><body>";
     const std::string foot = "<p>edge</p></body></html>";
     struct Case {
@@ -154,8 +152,8 @@ TEST_F(WebViewLimitsTest, APageAtTheLimitsIsShown) {
     }
 
     // The default depth is laid out and drawn without harm, one level more is refused.
-    config::settings() = saved_;
-    const std::size_t limit = config::settings().maxPageDepth;
+    settings_.restore();
+    const std::size_t limit = platformSettings().maxPageDepth;
     std::size_t levels = 0;
     while (htmlDepthBound(nested(levels + 1), std::numeric_limits<std::size_t>::max()) <= limit)
         ++levels;

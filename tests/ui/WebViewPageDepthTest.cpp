@@ -1,7 +1,7 @@
 #include "platform/ui/HtmlDocument.h"
 #include "platform/ui/HtmlPageLimits.h"
 
-#include "config/Settings.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -107,9 +107,11 @@ TEST(WebViewPageDepthTest, TheScanStopsOnceTheBoundPassesTheLimit) {
 
 // A page beyond the limits is not read: the page stays empty, whatever it holds.
 TEST(WebViewPageDepthTest, APageBeyondTheLimitsIsNotRead) {
-    const config::Settings saved = config::settings();
-    config::settings().maxPageBytes = 1000;
-    config::settings().maxPageDepth = 40;
+    ScopedSettings settings;
+    settings.changePlatform([](auto& s) {
+        s.maxPageBytes = 1000;
+        s.maxPageDepth = 40;
+    });
     const auto within = "<p>text</p>" + repeat("<div>", 30);
     const auto deep = "<p>text</p>" + repeat("<div>", 40);
     const auto large = "<p>text</p>" + std::string(1000, ' ');
@@ -119,7 +121,6 @@ TEST(WebViewPageDepthTest, APageBeyondTheLimitsIsNotRead) {
     EXPECT_GT(built(within), 30u);
     EXPECT_EQ(built(deep), 0u);
     EXPECT_EQ(built(large), 0u);
-    config::settings() = saved;
 }
 
 } // namespace

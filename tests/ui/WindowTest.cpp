@@ -1,4 +1,3 @@
-#include "config/Settings.h"
 #include "platform/ui/CAShapeLayer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
@@ -9,6 +8,7 @@
 
 #include "ManualClockTest.h"
 #include "Printers.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,23 +19,16 @@ namespace {
 
 class WindowTest : public ManualClockTest {
 protected:
-    void SetUp() override {
-        ManualClockTest::SetUp();
-        saved_ = config::settings();
-    }
-    void TearDown() override {
-        config::settings() = saved_;
-        ManualClockTest::TearDown();
-    }
-
-    config::Settings saved_;
+    ScopedSettings settings_;
 };
 
 TEST_F(WindowTest, ScreenAndDeviceFollowTheSettings) {
-    config::settings().screenWidth = 320;
-    config::settings().screenHeight = 480;
-    config::settings().screenScale = 3;
-    config::settings().deviceModel = "iPad";
+    settings_.changePlatform([](auto& s) {
+        s.screenWidth = 320;
+        s.screenHeight = 480;
+        s.screenScale = 3;
+        s.deviceModel = "iPad";
+    });
     EXPECT_EQ(UIScreen::mainScreen().bounds(), CGRectMake(0, 0, 320, 480));
     EXPECT_EQ(UIScreen::mainScreen().scale(), 3);
     EXPECT_EQ(UIDevice::currentDevice().model(), "iPad");

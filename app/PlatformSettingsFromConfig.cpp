@@ -1,0 +1,18 @@
+#include "app/PlatformSettingsFromConfig.h"
+
+platform::PlatformSettings platformSettingsFromConfig(const config::Settings& settings) {
+    return {
+        .deviceModel = settings.deviceModel,
+        .screenWidth = settings.screenWidth,
+        .screenHeight = settings.screenHeight,
+        .screenScale = settings.screenScale,
+        .installedSocialApps = settings.installedSocialApps,
+        .socialAvatarUrl = settings.socialAvatarUrl,
+        .maxBodyBytes = settings.maxBodyBytes,
+        .maxJsonDepth = settings.maxJsonDepth,
+        .maxImagePixels = settings.maxImagePixels,
+        .maxPageBytes = settings.maxPageBytes,
+        .maxPageDepth = settings.maxPageDepth,
+        .imageCacheBytes = settings.imageCacheBytes,
+    };
+}
