@@ -13,10 +13,6 @@ using namespace platform;
 
 namespace {
 
-UIColor rgb(int r, int g, int b) {
-    return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1);
-}
-
 // The card's sizes come from a 750 x 1334 design.
 double designX(double points) {
     return points / 750 * UIScreen::mainScreen().bounds().size.width;

@@ -61,10 +61,6 @@ const SocialClientInfo* clientNumbered(int number) {
     return nullptr;
 }
 
-UIColor rgb(int r, int g, int b) {
-    return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1);
-}
-
 void showAlert(const std::string& title, const std::string& message) {
     std::make_shared<UIAlertView>(title, message, nullptr, "确定")->show();
 }

@@ -17,7 +17,7 @@ using namespace platform;
 namespace {
 
 UIColor background() {
-    return UIColor::colorWithRed(232 / 255.0, 232 / 255.0, 231 / 255.0, 1);
+    return rgb(232, 232, 231);
 }
 
 CGSize screenSize() {

@@ -61,10 +61,8 @@ void ViewController::pageControlData() {
 
     pageControl_->setNumberOfPages(kPages);
     pageControl_->setCurrentPage(0);
-    pageControl_->setPageIndicatorTintColor(
-        UIColor::colorWithRed(217 / 255.0, 217 / 255.0, 217 / 255.0, 1));
-    pageControl_->setCurrentPageIndicatorTintColor(
-        UIColor::colorWithRed(10 / 255.0, 10 / 255.0, 10 / 255.0, 1));
+    pageControl_->setPageIndicatorTintColor(rgb(217, 217, 217));
+    pageControl_->setCurrentPageIndicatorTintColor(rgb(10, 10, 10));
 }
 
 void ViewController::TapAction() {

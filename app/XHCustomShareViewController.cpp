@@ -18,10 +18,6 @@ using namespace platform;
 
 namespace {
 
-UIColor rgb(int r, int g, int b) {
-    return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1);
-}
-
 struct Target {
     const char* caption;
     const char* image;

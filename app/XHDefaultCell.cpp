@@ -15,10 +15,6 @@ using namespace platform;
 
 namespace {
 
-UIColor rgb(int r, int g, int b) {
-    return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1);
-}
-
 // Numbers go into the layout formats through "%f", as the formats are written.
 template <typename... Args> std::string format(const char* pattern, Args... args) {
     char text[256];

@@ -24,10 +24,6 @@ using namespace platform;
 
 namespace {
 
-UIColor rgb(int r, int g, int b) {
-    return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1);
-}
-
 std::shared_ptr<UILabel> centredLabel(const std::string& text, const UIColor& colour) {
     auto label = std::make_shared<UILabel>();
     label->setText(text);

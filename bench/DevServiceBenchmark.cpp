@@ -6,6 +6,7 @@
 #include "config/Settings.h"
 #include "devservice/DevService.h"
 #include "devservice/Signing.h"
+#include "platform/foundation/PercentEncoding.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -23,17 +24,9 @@
 namespace {
 
 std::string escaped(const std::string& text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (std::isalnum(b) != 0 || b == '-' || b == '.' || b == '_' || b == '~') {
-            out.push_back(c);
-        } else {
-            out += {'%', hex[b >> 4], hex[b & 0x0f]};
-        }
-    }
-    return out;
+    return platform::percentEncode(text, [](unsigned char b) {
+        return std::isalnum(b) != 0 || b == '-' || b == '.' || b == '_' || b == '~';
+    });
 }
 
 // The reading quantity of today for the sample work "2077", signed now.

@@ -1,43 +1,13 @@
 #include "devservice/Signing.h"
 
 #include <algorithm>
-#include <array>
-#include <memory>
 
-#include <openssl/evp.h>
+#include "platform/foundation/Digest.h"
 
 namespace devservice {
 
-namespace {
-
-// EVP_sha1() makes OpenSSL look the digest up among its providers on every use, under locks
-// that every worker contends for; fetched once, the digest is only referenced.
-const EVP_MD* sha1() {
-    static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA1", nullptr);
-    return fetched;
-}
-
-} // namespace
-
 std::string sha1Hex(std::string_view bytes) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    thread_local const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(
-        EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    const EVP_MD* md = sha1();
-    if (md == nullptr || !context || EVP_DigestInit_ex2(context.get(), md, nullptr) != 1 ||
-        EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1 ||
-        EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1) {
-        return {};
-    }
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(2 * length);
-    for (unsigned int i = 0; i < length; ++i) {
-        out.push_back(hex[digest[i] >> 4]);
-        out.push_back(hex[digest[i] & 0x0f]);
-    }
-    return out;
+    return platform::digestHex(platform::DigestAlgorithm::sha1, bytes);
 }
 
 std::string worksSignature(std::string_view apikey, std::string_view nonce,

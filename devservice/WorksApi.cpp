@@ -7,6 +7,7 @@
 
 #include "devservice/SampleWorks.h"
 #include "devservice/Signing.h"
+#include "platform/foundation/Hex.h"
 
 namespace devservice {
 
@@ -35,13 +36,7 @@ std::string randomToken() {
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
         return {};
     }
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string token;
-    for (const unsigned char b : bytes) {
-        token.push_back(hex[b >> 4]);
-        token.push_back(hex[b & 0x0f]);
-    }
-    return token;
+    return platform::hexEncode(bytes);
 }
 
 } // namespace

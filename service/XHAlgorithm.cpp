@@ -1,23 +1,12 @@
 #include "service/XHAlgorithm.h"
 
+#include "platform/foundation/Digest.h"
 #include "platform/foundation/Utf8.h"
 
-#include <openssl/sha.h>
-
 #include <algorithm>
-#include <array>
 
 std::string getSha1String(std::string_view text) {
-    std::array<unsigned char, SHA_DIGEST_LENGTH> digest{};
-    SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest.data());
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(digest.size() * 2);
-    for (unsigned char byte : digest) {
-        out.push_back(hex[byte >> 4]);
-        out.push_back(hex[byte & 0x0f]);
-    }
-    return out;
+    return platform::digestHex(platform::DigestAlgorithm::sha1, text);
 }
 
 std::string encodeSecurity(std::vector<std::string> texts) {

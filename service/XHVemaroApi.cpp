@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSHTTPCookieStorage.h"
 #include "platform/foundation/NSURLSession.h"
+#include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/RunLoop.h"
 #include "service/HHAlertLable.h"
 #include "service/HHWebState.h"
@@ -77,26 +78,9 @@ bool isUnreservedForStatistics(unsigned char c) {
     return kept.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-std::string percentEscape(std::string_view text, bool (*keep)(unsigned char)) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (keep(c)) {
-            out.push_back(ch);
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 0x0f]);
-        }
-    }
-    return out;
-}
-
 // The work id may not add or change fields of the address it is put into.
 std::string escapeQueryValue(std::string_view value) {
-    return percentEscape(value, [](unsigned char c) {
+    return platform::percentEncode(value, [](unsigned char c) {
         return (c < 0x80 && std::isalnum(c)) || c == '-' || c == '.' || c == '_' || c == '~';
     });
 }
@@ -104,26 +88,16 @@ std::string escapeQueryValue(std::string_view value) {
 } // namespace
 
 std::string escapeStatisticsAddress(std::string_view address) {
-    return percentEscape(address, isUnreservedForStatistics);
+    return platform::percentEncode(address, isUnreservedForStatistics);
 }
 
 std::string formURLEncode(std::string_view value) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size());
-    for (char ch : value) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c < 0x80 && std::isalnum(c)) || c == '*' || c == '-' || c == '.' || c == '_') {
-            out.push_back(ch);
-        } else if (c == ' ') {
-            out.push_back('+');
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 0x0f]);
-        }
-    }
-    return out;
+    return platform::percentEncode(
+        value,
+        [](unsigned char c) {
+            return (c < 0x80 && std::isalnum(c)) || c == '*' || c == '-' || c == '.' || c == '_';
+        },
+        platform::SpaceEncoding::plus);
 }
 
 // ---- signatures ----

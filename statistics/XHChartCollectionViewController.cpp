@@ -73,7 +73,7 @@ XHChartCollectionViewController::cellForItemAtIndexPath(UICollectionView& collec
         heat->refreshWithID(id, timeAt(2));
     else if (auto level = std::dynamic_pointer_cast<XHSpreadLevelPropagetionViewCell>(cell))
         level->refreshWithID(id, 0);
-    cell->setBackgroundColor(UIColor::colorWithRed(245 / 255.0, 247 / 255.0, 247 / 255.0, 1));
+    cell->setBackgroundColor(rgb(245, 247, 247));
     return cell;
 }
 

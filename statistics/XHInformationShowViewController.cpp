@@ -22,10 +22,6 @@ namespace {
 const std::array<const char*, XHInformationShowViewController::kTabs> kTitles{
     "浏览量", "分享率", "传播热度", "传播层级"};
 
-UIColor rgb(int r, int g, int b) {
-    return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1);
-}
-
 // Numbers go into the layout formats through "%f", as the formats are written.
 template <typename... Args> std::string format(const char* pattern, Args... args) {
     char text[256];

@@ -1,34 +1,15 @@
 #include "platform/components/RemoteImageCache.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Digest.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PlatformSettings.h"
 
-#include <openssl/evp.h>
-
-#include <array>
 #include <cerrno>
 #include <optional>
 #include <sys/stat.h>
 
 namespace platform {
-
-namespace {
-
-std::string sha256Hex(std::string_view text) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex.push_back(kHex[digest[i] >> 4]);
-        hex.push_back(kHex[digest[i] & 0xf]);
-    }
-    return hex;
-}
-
-} // namespace
 
 std::shared_ptr<UIImage> RemoteImageCache::imageFromMemoryCache(const std::string& url) {
     const auto found = index_.find(url);
@@ -114,7 +95,7 @@ std::filesystem::path RemoteImageCache::diskCacheDirectory() {
 }
 
 std::filesystem::path RemoteImageCache::diskCachePath(const std::string& url) {
-    return diskCacheDirectory() / sha256Hex(url);
+    return diskCacheDirectory() / digestHex(DigestAlgorithm::sha256, url);
 }
 
 } // namespace platform

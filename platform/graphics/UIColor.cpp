@@ -41,4 +41,8 @@ UIColor UIColor::colorWithAlphaComponent(double alpha) const {
     return UIColor(red_, green_, blue_, unit(alpha));
 }
 
+UIColor rgb(int red, int green, int blue) {
+    return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1);
+}
+
 } // namespace platform

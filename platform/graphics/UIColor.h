@@ -38,4 +38,7 @@ private:
     double alpha_ = 0;
 };
 
+// An opaque colour from 0-255 components, as design specs give them.
+UIColor rgb(int red, int green, int blue);
+
 } // namespace platform

@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 UIColor systemTint() {
-    return UIColor::colorWithRed(0, 122 / 255.0, 1, 1);
+    return rgb(0, 122, 255);
 }
 } // namespace
 

@@ -95,7 +95,7 @@ private:
     std::string placeholder_;
     UIFont font_ = UIFont::systemFontOfSize(17);
     UIColor textColor_ = UIColor::blackColor();
-    UIColor tintColor_ = UIColor::colorWithRed(0, 122 / 255.0, 1, 1);
+    UIColor tintColor_ = rgb(0, 122, 255);
     NSTextAlignment alignment_ = NSTextAlignmentNatural;
     bool secure_ = false;
     std::shared_ptr<UIView> leftView_;

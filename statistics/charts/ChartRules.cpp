@@ -13,13 +13,10 @@ namespace chart {
 
 using platform::CGRect;
 using platform::CGRectMake;
+using platform::rgb;
 using platform::UIColor;
 
 namespace {
-
-UIColor rgb(int red, int green, int blue) {
-    return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1.0);
-}
 
 std::string printed(const char* pattern, double value) {
     char text[64];

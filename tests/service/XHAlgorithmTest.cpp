@@ -1,37 +1,18 @@
 #include "service/XHAlgorithm.h"
 
+#include "tests/support/NistSha1Vectors.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
 
-std::string bytesFromHex(const std::string& hex) {
-    std::string out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
 void checkVectorFile(const std::string& name) {
-    std::ifstream in(std::string(TOVIRA_SOURCE_DIR "/tests/data/sha1/") + name);
-    ASSERT_TRUE(in) << name;
-    int bits = -1, checked = 0;
-    std::string message;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.rfind("Len = ", 0) == 0) {
-            bits = std::stoi(line.substr(6));
-        } else if (line.rfind("Msg = ", 0) == 0) {
-            message = bytesFromHex(line.substr(6)).substr(0, static_cast<std::size_t>(bits / 8));
-        } else if (line.rfind("MD = ", 0) == 0) {
-            EXPECT_EQ(getSha1String(message), line.substr(5)) << name << " Len " << bits;
-            ++checked;
-        }
-    }
-    EXPECT_GT(checked, 60) << name;
+    const auto vectors = tovira::testing::nistSha1Vectors(name);
+    for (const auto& v : vectors)
+        EXPECT_EQ(getSha1String(v.message), v.digest) << name << " Len " << v.bits;
+    EXPECT_GT(vectors.size(), 60u) << name;
 }
 
 TEST(GetSha1String, MatchesTheNistVectors) {

@@ -53,10 +53,6 @@ protected:
     std::vector<std::string> asked_;
 };
 
-UIColor rgb(int r, int g, int b) {
-    return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1);
-}
-
 std::shared_ptr<UIImage> picture(int width, int height) {
     return std::make_shared<UIImage>(
         width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), ~0u));
