@@ -85,6 +85,25 @@ std::string escapeQueryValue(std::string_view value) {
     });
 }
 
+// What a request does instead of going out while HHWebState says there is no network.
+struct WhenOffline {
+    bool answer; // the completion gets (absent, an empty error) at once
+    bool toast;  // then the toast shows
+};
+
+// The one check before any request to the services goes out; true when there is no
+// network and the request has been answered as `offline` says instead.
+template <typename Completion>
+bool answeredOffline(WhenOffline offline, const Completion& completion) {
+    if (HHWebState::webState().type() != 1)
+        return false;
+    if (offline.answer && completion)
+        completion(std::nullopt, NSError{});
+    if (offline.toast)
+        HHAlertLable::alertLable(kOfflineToast);
+    return true;
+}
+
 } // namespace
 
 std::string escapeStatisticsAddress(std::string_view address) {
@@ -193,11 +212,8 @@ void XHVemaroApi::requestDataWithUrl(const std::string& url, JsonCompletionHandl
     platform::NSLog(url);
     auto request = platform::NSURLRequest::requestWithURL(escapeStatisticsAddress(url),
                                                           config::settings().requestTimeout);
-    if (HHWebState::webState().type() == 1) {
-        completion(std::nullopt, NSError{});
-        HHAlertLable::alertLable(kOfflineToast);
+    if (answeredOffline({.answer = true, .toast = true}, completion))
         return;
-    }
     platform::NSURLSession::sharedSession().dataTaskWithRequest(
         request,
         [completion](std::optional<std::string> data, std::optional<platform::NSHTTPURLResponse>,
@@ -252,10 +268,8 @@ void XHVemaroApi::apiLoginWithLoginModel(const XHLoginModel& model, int type,
         s.requestTimeout);
     request.httpMethod = "POST";
     request.httpBody = loginParamWithLoginModel(model, type);
-    if (HHWebState::webState().type() == 1) {
-        HHAlertLable::alertLable(kOfflineToast);
+    if (answeredOffline({.answer = false, .toast = true}, completion))
         return;
-    }
     platform::NSURLSession::sharedSession().dataTaskWithRequest(
         request,
         [completion](std::optional<std::string> data, std::optional<platform::NSHTTPURLResponse>,
@@ -544,11 +558,8 @@ void XHVemaroApi::apiGetAppListDataCompletionHandle(AppListCompletionHandle comp
     const auto& s = config::settings();
     auto request = platform::NSURLRequest::requestWithURL(
         s.worksBaseUrl + "/api/app/applist?" + signedHead(), s.requestTimeout);
-    if (HHWebState::webState().type() == 1) {
-        if (completion)
-            completion(std::nullopt, NSError{});
+    if (answeredOffline({.answer = true, .toast = false}, completion))
         return;
-    }
     platform::NSURLSession::sharedSession().dataTaskWithRequest(
         request,
         [completion](std::optional<std::string> data, std::optional<platform::NSHTTPURLResponse>,

@@ -1,30 +1,55 @@
 #include "statistics/XHChartCollectionViewController.h"
 
+#include "statistics/XHChartPageCell.h"
 #include "statistics/XHHeatPropagetionViewCell.h"
 #include "statistics/XHReadingQuantityChartViewCell.h"
 #include "statistics/XHShareChartViewCell.h"
 #include "statistics/XHSpreadLevelPropagetionViewCell.h"
 #include "statistics/charts/ChartRules.h"
 
+#include <iterator>
+
 using namespace platform;
+
+namespace {
+
+template <typename Cell> void registerCell(const char* name) {
+    XHChartCollectionViewController::CellRegistry::registerClass<Cell>(name);
+}
+
+// The pages in order: the cell kind by name, and which of the screen's time codes its
+// page asks with (-1: none, it always asks with 0).
+struct Page {
+    const char* name;
+    void (*registerKind)(const char* name);
+    int timeCode;
+};
+
+const Page pageTable[] = {
+    {"XHReadingQuantityChartViewCell", &registerCell<XHReadingQuantityChartViewCell>, 0},
+    {"XHShareChartViewCell", &registerCell<XHShareChartViewCell>, 1},
+    {"XHHeatPropagetionViewCell", &registerCell<XHHeatPropagetionViewCell>, 2},
+    {"XHSpreadLevelPropagetionViewCell", &registerCell<XHSpreadLevelPropagetionViewCell>, -1},
+};
+static_assert(std::size(pageTable) == XHChartCollectionViewController::kPages);
+
+} // namespace
 
 XHChartCollectionViewController::XHChartCollectionViewController(
     std::shared_ptr<UICollectionViewFlowLayout> layout)
     : UICollectionViewController(std::move(layout)) {}
 
 const std::vector<std::string>& XHChartCollectionViewController::array() {
-    if (array_.empty())
-        array_ = {"XHReadingQuantityChartViewCell", "XHShareChartViewCell",
-                  "XHHeatPropagetionViewCell", "XHSpreadLevelPropagetionViewCell"};
+    if (array_.empty()) {
+        for (const auto& page : pageTable)
+            array_.emplace_back(page.name);
+    }
     return array_;
 }
 
 void XHChartCollectionViewController::registerPageCells() {
-    CellRegistry::registerClass<XHReadingQuantityChartViewCell>("XHReadingQuantityChartViewCell");
-    CellRegistry::registerClass<XHShareChartViewCell>("XHShareChartViewCell");
-    CellRegistry::registerClass<XHHeatPropagetionViewCell>("XHHeatPropagetionViewCell");
-    CellRegistry::registerClass<XHSpreadLevelPropagetionViewCell>(
-        "XHSpreadLevelPropagetionViewCell");
+    for (const auto& page : pageTable)
+        page.registerKind(page.name);
 }
 
 void XHChartCollectionViewController::viewDidLoad() {
@@ -62,17 +87,14 @@ XHChartCollectionViewController::cellForItemAtIndexPath(UICollectionView& collec
     const auto& names = array();
     if (indexPath.item < 0 || static_cast<std::size_t>(indexPath.item) >= names.size())
         return nullptr;
-    auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(
-        names[static_cast<std::size_t>(indexPath.item)], indexPath);
-    const std::string id = nameID_.value_or("");
-    if (auto reading = std::dynamic_pointer_cast<XHReadingQuantityChartViewCell>(cell))
-        reading->refreshWithID(id, timeAt(0));
-    else if (auto share = std::dynamic_pointer_cast<XHShareChartViewCell>(cell))
-        share->refreshWithID(id, timeAt(1));
-    else if (auto heat = std::dynamic_pointer_cast<XHHeatPropagetionViewCell>(cell))
-        heat->refreshWithID(id, timeAt(2));
-    else if (auto level = std::dynamic_pointer_cast<XHSpreadLevelPropagetionViewCell>(cell))
-        level->refreshWithID(id, 0);
+    const auto item = static_cast<std::size_t>(indexPath.item);
+    auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(names[item], indexPath);
+    const Page& page = pageTable[item];
+    if (auto chartPage = std::dynamic_pointer_cast<XHChartPageCell>(cell)) {
+        chartPage->refreshWithID(
+            nameID_.value_or(""),
+            page.timeCode < 0 ? 0 : timeAt(static_cast<std::size_t>(page.timeCode)));
+    }
     cell->setBackgroundColor(rgb(245, 247, 247));
     return cell;
 }

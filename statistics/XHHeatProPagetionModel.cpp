@@ -1,31 +1,29 @@
 #include "statistics/XHHeatProPagetionModel.h"
 
-#include "platform/foundation/JSONSerialization.h"
-#include "service/XHVemaroApi.h"
-#include "statistics/AnswerPoints.h"
-
 #include <utility>
-#include <vector>
+
+namespace {
+
+std::shared_ptr<CoordinateItem> pointOf(const nlohmann::json& entry) {
+    auto model = XHHeatProPagetionModel::hearProPagetionWithDict(entry);
+    return CoordinateItem::coordinateItemWithXValue(model->time(), model->count());
+}
+
+const Statistic heatPropagation{2, Statistic::Entries::Hours, Statistic::WithoutEntries::EmptyList,
+                                &pointOf};
+
+} // namespace
 
 void XHHeatProPagetionModel::requestWithHeatProPagetion(
     const std::string& nameId, long time, CoordinateItemsCompletionHandle completion) {
-    XHVemaroApi::apiRequestDataWithNameId(
-        nameId, time, 2, [completion = std::move(completion)](auto json, auto error, auto date) {
-            handleAnswer(std::move(json), std::move(error), date, completion);
-        });
+    requestStatistic(heatPropagation, nameId, time, std::move(completion));
 }
 
 void XHHeatProPagetionModel::handleAnswer(std::optional<nlohmann::json> json,
                                           std::optional<platform::NSError> error,
                                           std::optional<platform::NSDate> date,
                                           const CoordinateItemsCompletionHandle& completion) {
-    const auto entries = error ? std::nullopt : hourEntries(json);
-    answerWithPoints(entries ? &*entries : nullptr, std::move(error), date, completion,
-                     [](const nlohmann::json& entry) {
-                         auto model = hearProPagetionWithDict(entry);
-                         return CoordinateItem::coordinateItemWithXValue(model->time(),
-                                                                         model->count());
-                     });
+    readStatisticAnswer(heatPropagation, std::move(json), std::move(error), date, completion);
 }
 
 std::shared_ptr<XHHeatProPagetionModel>
@@ -36,12 +34,5 @@ XHHeatProPagetionModel::hearProPagetionWithDict(const nlohmann::json& dict) {
 }
 
 void XHHeatProPagetionModel::initWithDict(const nlohmann::json& dict) {
-    if (!dict.is_object())
-        return;
-    for (const auto& [key, value] : dict.items()) {
-        if (key == "count")
-            count_ = platform::jsonText(value);
-        else if (key == "time")
-            time_ = platform::jsonText(value);
-    }
+    setTextFields(dict, {{"count", &count_}, {"time", &time_}});
 }

@@ -1,26 +1,22 @@
 #pragma once
 
-#include "platform/foundation/NSDate.h"
 #include "statistics/XHChartPageCell.h"
 #include "statistics/charts/ChartView.h"
 
 #include <memory>
-#include <optional>
-#include <string>
 
-// Page 2 of the statistics pager: the heat propagation of one day by the hour. Each
-// refresh asks the service again; while it waits the chart is hidden behind a spinner.
+// Page 2 of the statistics pager: the heat propagation of one day by the hour (time 0
+// today, 1..6 days ago).
 class XHHeatPropagetionViewCell : public XHChartPageCell {
 public:
     explicit XHHeatPropagetionViewCell(const platform::CGRect& frame);
 
-    std::shared_ptr<ChartView> heartView() const { return heartView_.lock(); }
+    std::shared_ptr<ChartView> heartView() const {
+        return std::static_pointer_cast<ChartView>(chartView());
+    }
 
-    // Time 0 today, 1..6 days ago.
-    void refreshWithID(const std::string& nameId, long time);
-
-private:
-    void showPoints(chart::CoordinateItems items, std::optional<platform::NSDate> date);
-
-    std::weak_ptr<ChartView> heartView_;
+protected:
+    PointsRequest pointsRequest(long time) const override;
+    void showPoints(chart::CoordinateItems items, std::optional<platform::NSDate> date,
+                    long time) override;
 };

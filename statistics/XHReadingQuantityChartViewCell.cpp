@@ -10,36 +10,21 @@ using namespace platform;
 
 XHReadingQuantityChartViewCell::XHReadingQuantityChartViewCell(const CGRect& frame)
     : XHChartPageCell(frame) {
-    auto chart = std::make_shared<XHReadingQuantityChartView>(frame);
-    readingQuantityView_ = chart;
-    addChart(chart);
+    addChart(std::make_shared<XHReadingQuantityChartView>(frame));
 }
 
-void XHReadingQuantityChartViewCell::refreshWithID(const std::string& nameId, long time) {
-    beginLoading(readingQuantityView().get());
+XHChartPageCell::PointsRequest XHReadingQuantityChartViewCell::pointsRequest(long time) const {
     if (time > kWeek)
-        return;
-    // The request keeps the cell until its answer is shown.
-    auto self = std::static_pointer_cast<XHReadingQuantityChartViewCell>(shared_from_this());
-    XHReadingQuantityModel::requestWithReadingQuantity(
-        nameId, time, [self, time](auto items, auto, auto date) {
-            self->showPoints(std::move(items), time, date);
-        });
+        return nullptr;
+    return &XHReadingQuantityModel::requestWithReadingQuantity;
 }
 
-void XHReadingQuantityChartViewCell::showPoints(chart::CoordinateItems items, long time,
-                                                std::optional<NSDate> date) {
-    const auto chart = readingQuantityView();
-    endLoading(chart.get());
-    if (!chart)
-        return;
+void XHReadingQuantityChartViewCell::showPoints(chart::CoordinateItems items,
+                                                std::optional<NSDate> date, long time) {
     if (time == kWeek && items)
         items = weekPoints(*items, date);
-    chart->setCoordinateItems(std::move(items));
-    chart->setCurrTime(date);
-    chart->setDay(time == kWeek ? XHReadingQuantityChartView::kWeekDay : 1);
-    chart->layer()->setNeedsDisplay();
-    chart->setNeedsDisplay();
+    showHours(*readingQuantityView(), std::move(items), date,
+              time == kWeek ? XHReadingQuantityChartView::kWeekDay : 1, true);
 }
 
 chart::CoordinateItems XHReadingQuantityChartViewCell::weekPoints(

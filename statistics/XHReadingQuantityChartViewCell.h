@@ -7,10 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-// Page 0 of the statistics pager: the reading quantity of one day by the hour, or of the
-// last seven days as day bars. Each refresh asks the service again; while it waits the
-// chart is hidden behind a spinner.
+// Page 0 of the statistics pager: the reading quantity of one day by the hour (time 0
+// today, 1..6 days ago), or of the last seven days as day bars (8). A time above 8 is
+// never asked for: the page stays loading.
 class XHReadingQuantityChartViewCell : public XHChartPageCell {
 public:
     static constexpr long kWeek = 8;
@@ -19,12 +20,8 @@ public:
     explicit XHReadingQuantityChartViewCell(const platform::CGRect& frame);
 
     std::shared_ptr<XHReadingQuantityChartView> readingQuantityView() const {
-        return readingQuantityView_.lock();
+        return std::static_pointer_cast<XHReadingQuantityChartView>(chartView());
     }
-
-    // Time 0 today, 1..6 days ago, 8 the week. A time above 8 is never asked for: the
-    // page stays loading.
-    void refreshWithID(const std::string& nameId, long time);
 
     // The seven day points "MM-dd" from `date` + 2 days to `date` + 8 days, each the sum
     // of the hourly items of that day written with "%f". Without a date the points have
@@ -33,8 +30,8 @@ public:
     weekPoints(const std::vector<std::shared_ptr<CoordinateItem>>& items,
                const std::optional<platform::NSDate>& date);
 
-private:
-    void showPoints(chart::CoordinateItems items, long time, std::optional<platform::NSDate> date);
-
-    std::weak_ptr<XHReadingQuantityChartView> readingQuantityView_;
+protected:
+    PointsRequest pointsRequest(long time) const override;
+    void showPoints(chart::CoordinateItems items, std::optional<platform::NSDate> date,
+                    long time) override;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "statistics/CoordinateItem.h"
+#include "statistics/Statistic.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "platform/graphics/CGRect.h"
 #include "platform/graphics/UIColor.h"
-#include "statistics/CoordinateItem.h"
+#include "statistics/charts/CoordinateItem.h"
 
 #include <array>
 #include <memory>

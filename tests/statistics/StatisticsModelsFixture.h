@@ -2,7 +2,7 @@
 
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/RunLoop.h"
-#include "statistics/CoordinateItem.h"
+#include "statistics/Statistic.h"
 #include "tests/service/ServiceFixture.h"
 
 #include <ctime>

@@ -4,12 +4,12 @@
 #include "platform/foundation/JSONSerialization.h"
 #include "platform/foundation/Log.h"
 #include "service/XHVemaroApi.h"
-#include "statistics/CoordinateItem.h"
 #include "statistics/XHHeatProPagetionModel.h"
 #include "statistics/XHReadingQuantityModel.h"
 #include "statistics/XHShareRatioModel.h"
 #include "statistics/XHSpreadLevelPropagetionModel.h"
 #include "statistics/charts/ChartRules.h"
+#include "statistics/charts/CoordinateItem.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,4 @@
-#include "statistics/CoordinateItem.h"
-
-#include "service/XHAlgorithm.h"
-
-#include <nlohmann/json.hpp>
+#include "statistics/charts/CoordinateItem.h"
 
 #include <algorithm>
 #include <charconv>
@@ -75,20 +71,4 @@ double coordinateNumber(const std::optional<std::string>& text) {
     if (ec != std::errc() || ptr != s.data() + end || !std::isfinite(value))
         return 0;
     return negative ? -value : value;
-}
-
-std::optional<nlohmann::json> hourEntries(std::optional<nlohmann::json>& answer) {
-    if (!answer || !answer->is_object())
-        return std::nullopt;
-    auto data = answer->find("data");
-    if (data == answer->end() || !data->is_object())
-        return std::nullopt;
-    auto timecount = data->find("timecount");
-    if (timecount == data->end() || !timecount->is_array())
-        return std::nullopt;
-    for (const auto& entry : *timecount) {
-        if (!entry.is_object())
-            return std::nullopt;
-    }
-    return cutOutTime(*timecount);
 }
