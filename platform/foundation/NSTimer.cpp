@@ -1,5 +1,7 @@
 #include "platform/foundation/NSTimer.h"
 
+#include "platform/foundation/MainThread.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -12,6 +14,7 @@ NSTimer::~NSTimer() = default;
 
 std::shared_ptr<NSTimer> NSTimer::scheduledTimerWithTimeInterval(double interval, bool repeats,
                                                                  Action action, RunLoopMode modes) {
+    assertMainThread("NSTimer::scheduledTimerWithTimeInterval");
     auto timer = std::make_shared<NSTimer>(interval, repeats, std::move(action), modes);
     timer->arm(RunLoop::main().now() + timer->interval_);
     return timer;
@@ -44,6 +47,7 @@ void NSTimer::arm(double fireTime) {
 }
 
 void NSTimer::invalidate() {
+    assertMainThread("NSTimer::invalidate");
     if (!valid_)
         return;
     valid_ = false;

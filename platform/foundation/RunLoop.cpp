@@ -1,5 +1,7 @@
 #include "platform/foundation/RunLoop.h"
 
+#include "platform/foundation/MainThread.h"
+
 #include <chrono>
 #include <cmath>
 
@@ -10,8 +12,11 @@ RunLoop& RunLoop::main() {
     return loop;
 }
 
-RunLoop::RunLoop()
-    : mainThread_(std::this_thread::get_id()), clock_(std::make_unique<RealClock>()) {}
+RunLoop::RunLoop() : clock_(std::make_unique<RealClock>()) {}
+
+bool RunLoop::isMainThread() const {
+    return platform::isMainThread();
+}
 
 void RunLoop::post(Task task) {
     std::function<void()> wake;
@@ -26,6 +31,7 @@ void RunLoop::post(Task task) {
 }
 
 RunLoop::TimerId RunLoop::schedule(double fireTime, Task task, RunLoopMode modes) {
+    assertMainThread("RunLoop::schedule");
     TimerId id = nextTimer_++;
     timers_.emplace(std::make_pair(fireTime, id), Timer{std::move(task), modes});
     timerTimes_.emplace(id, fireTime);
@@ -33,6 +39,7 @@ RunLoop::TimerId RunLoop::schedule(double fireTime, Task task, RunLoopMode modes
 }
 
 void RunLoop::cancel(TimerId id) {
+    assertMainThread("RunLoop::cancel");
     auto it = timerTimes_.find(id);
     if (it == timerTimes_.end())
         return;
@@ -41,6 +48,7 @@ void RunLoop::cancel(TimerId id) {
 }
 
 void RunLoop::setCurrentMode(RunLoopMode mode) {
+    assertMainThread("RunLoop::setCurrentMode");
     mode_ = mode == UITrackingRunLoopMode ? UITrackingRunLoopMode : NSDefaultRunLoopMode;
 }
 
@@ -51,6 +59,7 @@ void RunLoop::dropTimers() {
 }
 
 ManualClock& RunLoop::useManualClock(double start) {
+    assertMainThread("RunLoop::useManualClock");
     auto clock = std::make_unique<ManualClock>(start);
     manual_ = clock.get();
     clock_ = std::move(clock);
@@ -59,6 +68,7 @@ ManualClock& RunLoop::useManualClock(double start) {
 }
 
 void RunLoop::useRealClock() {
+    assertMainThread("RunLoop::useRealClock");
     manual_ = nullptr;
     clock_ = std::make_unique<RealClock>();
     dropTimers();
@@ -91,6 +101,7 @@ bool RunLoop::runOneDueTimer(double upTo) {
 }
 
 void RunLoop::advance(double seconds) {
+    assertMainThread("RunLoop::advance");
     if (!manual_)
         return;
     const double target = manual_->now() + std::max(0.0, seconds);
@@ -102,6 +113,7 @@ void RunLoop::advance(double seconds) {
 }
 
 void RunLoop::runPending() {
+    assertMainThread("RunLoop::runPending");
     runPostedTasks();
     const double upTo = now();
     while (runOneDueTimer(upTo))
@@ -135,6 +147,7 @@ void RunLoop::waitForWork(double seconds) {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    assertMainThread("RunLoop::runUntil");
     using namespace std::chrono;
     const auto deadline = steady_clock::now() +
                           duration_cast<steady_clock::duration>(duration<double>(timeoutSeconds));
@@ -156,6 +169,7 @@ void RunLoop::run() {
 }
 
 void RunLoop::run(const std::function<void(double seconds)>& wait) {
+    assertMainThread("RunLoop::run");
     stopped_ = false;
     while (!stopped_) {
         runPending();

@@ -82,7 +82,9 @@ public:
     // Blocks the main thread until a task is posted or `seconds` pass.
     void waitForWork(double seconds);
 
-    bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    // The process's initial thread (MainThread.h). The entry points that belong to the
+    // main thread stop a debug build when called from another.
+    bool isMainThread() const;
 
 private:
     RunLoop();
@@ -95,7 +97,6 @@ private:
         RunLoopMode modes;
     };
 
-    std::thread::id mainThread_;
     std::unique_ptr<Clock> clock_;
     ManualClock* manual_ = nullptr;
 

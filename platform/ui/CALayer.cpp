@@ -1,5 +1,6 @@
 #include "platform/ui/CALayer.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UpdateCycle.h"
@@ -319,6 +320,7 @@ void CALayer::renderBody(CGContext& context, double opacity, const CGRect& bound
 
 void CALayer::addAnimation(const std::shared_ptr<CABasicAnimation>& animation,
                            const std::string& key) {
+    assertMainThread("CALayer::addAnimation");
     if (!animation)
         return;
     auto copy = std::make_shared<CABasicAnimation>(*animation);
@@ -385,11 +387,13 @@ std::vector<std::string> CALayer::animationKeys() const {
 }
 
 void CALayer::removeAnimationForKey(const std::string& key) {
+    assertMainThread("CALayer::removeAnimationForKey");
     if (!key.empty())
         stop(key);
 }
 
 void CALayer::removeAllAnimations() {
+    assertMainThread("CALayer::removeAllAnimations");
     while (!animations_.empty())
         stop(animations_.front().key);
 }

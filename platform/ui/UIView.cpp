@@ -1,5 +1,6 @@
 #include "platform/ui/UIView.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/ui/ConstraintSolver.h"
 #include "platform/ui/NSLayoutConstraint.h"
@@ -209,12 +210,14 @@ void UIView::drawViewContents(CGContext& context) {
 void UIView::layoutSubviews() {}
 
 void UIView::setNeedsLayout() {
+    assertMainThread("UIView::setNeedsLayout");
     needsLayout_ = true;
     layer_->changed();
     UpdateCycle::request();
 }
 
 void UIView::layoutIfNeeded() {
+    assertMainThread("UIView::layoutIfNeeded");
     const auto keep = weak_from_this().lock();
     // A layout pass may ask for another (a view adding constraints on its first layout).
     for (int pass = 0; needsLayout_ && pass < 4; ++pass) {
@@ -256,6 +259,7 @@ void UIView::removeConstraints(
 
 void UIView::animateWithDuration(double duration, std::function<void()> animations,
                                  std::function<void(bool)> completion) {
+    assertMainThread("UIView::animateWithDuration");
     UIViewAnimation::run(duration, std::move(animations), std::move(completion));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/UpdateCycle.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
@@ -14,6 +15,7 @@ bool& pending() {
 } // namespace
 
 void UpdateCycle::request() {
+    assertMainThread("UpdateCycle::request");
     if (pending())
         return;
     pending() = true;
@@ -24,6 +26,7 @@ void UpdateCycle::request() {
 }
 
 void UpdateCycle::run() {
+    assertMainThread("UpdateCycle::run");
     for (const auto& window : UIApplication::sharedApplication().windows()) {
         window->layoutIfNeeded();
         window->layer()->displayIfNeeded();
