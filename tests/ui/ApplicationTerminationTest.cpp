@@ -22,15 +22,20 @@ namespace {
 
 constexpr int kLast = 200;
 
-// Changes its settings in a burst as it launches; the program ends right after.
+// A text large enough that writing it takes a while: the program ends before that.
+const std::string& note() {
+    static const std::string text(1 << 20, 'n');
+    return text;
+}
+
+// Changes its settings in a burst as it becomes active; the program ends right after.
 class SettingDelegate : public UIResponder, public UIApplicationDelegate {
 public:
-    bool didFinishLaunchingWithOptions(UIApplication&, const nlohmann::json&) override {
+    void applicationDidBecomeActive(UIApplication&) override {
         auto& defaults = NSUserDefaults::standardUserDefaults();
         for (int i = 0; i <= kLast; ++i)
             defaults.setObject(i, "count");
-        defaults.setObject("once", "once");
-        return true;
+        defaults.setObject(note(), "note");
     }
 };
 
@@ -63,8 +68,10 @@ TEST_F(ApplicationTerminationTest, SettingsChangedJustBeforeTheEndAreOnDiskAtThe
 
     const auto folder = paths::configDir();
     std::ifstream in(folder / "defaults.json");
-    EXPECT_EQ(nlohmann::json::parse(in, nullptr, false),
-              (nlohmann::json{{"count", kLast}, {"once", "once"}}));
+    const auto onDisk = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(onDisk.is_object());
+    EXPECT_EQ(onDisk.value("count", -1), kLast);
+    EXPECT_TRUE(onDisk.value("note", std::string()) == note()) << "the last value written";
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         EXPECT_EQ(entry.path().filename(), "defaults.json");
 }
