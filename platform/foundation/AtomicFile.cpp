@@ -1,9 +1,17 @@
 #include "platform/foundation/AtomicFile.h"
 
+#include "platform/foundation/Log.h"
+
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -103,6 +111,103 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
     }
     ::close(fd);
     return content;
+}
+
+namespace {
+
+struct Writers {
+    std::mutex mutex;
+    std::map<std::filesystem::path, AtomicFileWriter*> byPath;
+    // Set when the exit handler runs: the log may be gone with the other statics by then.
+    std::atomic<bool> exiting = false;
+};
+
+// Never destroyed, nor are the writers: the exit handler may run after the destructors of
+// statics made later than this, and it still needs them.
+Writers& writers() {
+    static Writers* const all = [] {
+        auto* made = new Writers;
+        std::atexit([] {
+            writers().exiting = true;
+            AtomicFileWriter::waitForAll();
+        });
+        return made;
+    }();
+    return *all;
+}
+
+} // namespace
+
+AtomicFileWriter& AtomicFileWriter::of(const std::filesystem::path& path, std::string owner) {
+    Writers& all = writers();
+    std::lock_guard lock(all.mutex);
+    AtomicFileWriter*& writer = all.byPath[path];
+    if (writer == nullptr)
+        writer = new AtomicFileWriter(path, std::move(owner));
+    return *writer;
+}
+
+void AtomicFileWriter::waitForAll() {
+    std::vector<AtomicFileWriter*> each;
+    {
+        Writers& all = writers();
+        std::lock_guard lock(all.mutex);
+        for (const auto& [path, writer] : all.byPath)
+            each.push_back(writer);
+    }
+    for (AtomicFileWriter* writer : each)
+        writer->wait();
+}
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path path, std::string owner)
+    : path_(std::move(path)), owner_(std::move(owner)), thread_([this] { run(); }) {}
+
+void AtomicFileWriter::save(std::string bytes, mode_t mode) {
+    std::lock_guard lock(mutex_);
+    pending_ = std::move(bytes);
+    pendingMode_ = mode;
+    ++saved_;
+    wake_.notify_one();
+}
+
+bool AtomicFileWriter::wait() {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t target = saved_;
+    written_.wait(lock, [&] { return settled_ >= target; });
+    return lastOk_;
+}
+
+bool AtomicFileWriter::lastWriteFailed() {
+    std::lock_guard lock(mutex_);
+    return !lastOk_ && settled_ == saved_;
+}
+
+void AtomicFileWriter::run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [&] { return pending_.has_value(); });
+        const std::string bytes = std::move(*pending_);
+        pending_.reset();
+        const mode_t mode = pendingMode_;
+        const std::uint64_t upTo = saved_;
+        lock.unlock();
+
+        const bool ok = writeFileAtomically(path_, bytes, mode);
+        if (!ok) {
+            // Logged before the save counts as settled, so that whoever waited sees it.
+            const std::string line = owner_ + ": cannot write " + path_.string() + ": " +
+                                     std::generic_category().message(errno);
+            if (writers().exiting)
+                std::fprintf(stderr, "tovira: %s\n", line.c_str());
+            else
+                NSLog(line);
+        }
+
+        lock.lock();
+        lastOk_ = ok;
+        settled_ = upTo;
+        written_.notify_all();
+    }
 }
 
 } // namespace platform

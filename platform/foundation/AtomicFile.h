@@ -1,10 +1,14 @@
 #pragma once
 
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <thread>
 
 namespace platform {
 // Writes an owner-only temporary file ".<name>.XXXXXX" in the same folder, fsync, gives it
@@ -16,4 +20,46 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 void removeInterruptedSaves(const std::filesystem::path& path);
 // The whole content, or nothing when the file cannot be opened or read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+
+// Saves of one file made with writeFileAtomically on a thread of its own, so that the
+// caller never waits for the disk. Saves are written in the order they were made; one that
+// arrives while an earlier one waits replaces it, so a burst is written once and the file
+// never goes back to older content. Writers live as long as the process; what is still
+// pending when it ends is written by waitForAll() on the application's way out, or else by
+// an exit handler.
+class AtomicFileWriter {
+public:
+    // The one writer of `path` in the process; `owner` starts the log line of a failed
+    // write. Any thread.
+    static AtomicFileWriter& of(const std::filesystem::path& path, std::string owner);
+    // Waits for the pending saves of every file.
+    static void waitForAll();
+
+    // Returns at once; the content is on disk later.
+    void save(std::string bytes, mode_t mode);
+    // Waits until the saves made so far are written or have failed. True when the file
+    // holds the last of them (or nothing was ever saved).
+    bool wait();
+    // True when the last write failed and no save is pending. Does not wait.
+    bool lastWriteFailed();
+
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+private:
+    AtomicFileWriter(std::filesystem::path path, std::string owner);
+    void run();
+
+    const std::filesystem::path path_;
+    const std::string owner_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable written_;
+    std::optional<std::string> pending_;
+    mode_t pendingMode_ = 0;
+    std::uint64_t saved_ = 0;   // saves made
+    std::uint64_t settled_ = 0; // saves written or failed, the last of a burst for all of it
+    bool lastOk_ = true;
+    std::thread thread_;
+};
 } // namespace platform

@@ -6,9 +6,6 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PlatformSettings.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace platform {
 
 NSUserDefaults& NSUserDefaults::standardUserDefaults() {
@@ -21,8 +18,11 @@ void NSUserDefaults::reloadIfMoved() {
     if (file == file_)
         return;
     file_ = std::move(file);
+    writer_ = &AtomicFileWriter::of(file_, "NSUserDefaults");
     values_ = nlohmann::json::object();
-    unsaved_ = false;
+    // Saves made before the folder moved away and back finish first: the file read must be
+    // the latest, and their temporary file is no leftover.
+    writer_->wait();
     removeInterruptedSaves(file_);
     const auto text = readWholeFile(file_);
     if (!text)
@@ -37,10 +37,8 @@ void NSUserDefaults::reloadIfMoved() {
 
 void NSUserDefaults::save() {
     // Text that is not UTF-8 is stored with replacement characters rather than lost.
-    const auto text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    unsaved_ = !writeFileAtomically(file_, text, 0600);
-    if (unsaved_)
-        NSLog("NSUserDefaults: cannot write " + file_.string() + ": " + std::strerror(errno));
+    writer_->save(values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                  0600);
 }
 
 std::optional<nlohmann::json> NSUserDefaults::objectForKey(const std::string& key) {
@@ -78,16 +76,17 @@ void NSUserDefaults::setObject(const nlohmann::json& value, const std::string& k
 
 void NSUserDefaults::removeObjectForKey(const std::string& key) {
     reloadIfMoved();
-    if (values_.erase(key) == 0 && !unsaved_)
+    if (values_.erase(key) == 0 && !writer_->lastWriteFailed())
         return;
     save();
 }
 
 bool NSUserDefaults::synchronize() {
     reloadIfMoved();
-    if (unsaved_)
-        save();
-    return !unsaved_;
+    if (writer_->wait())
+        return true;
+    save();
+    return writer_->wait();
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/ui/UIApplicationMain.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NSClassRegistry.h"
 #include "platform/ui/UIApplication.h"
@@ -20,7 +21,10 @@ int UIApplicationMain(int, char*[], const std::string& delegateClassName) {
     application.setDelegate(delegate);
     delegate->didFinishLaunchingWithOptions(application, nlohmann::json::object());
     delegate->applicationDidBecomeActive(application);
-    return application.backend().run();
+    const int status = application.backend().run();
+    // Settings saved off the main thread reach the disk before the program ends.
+    AtomicFileWriter::waitForAll();
+    return status;
 }
 
 } // namespace platform

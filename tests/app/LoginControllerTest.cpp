@@ -407,6 +407,7 @@ TEST_F(LoginControllerTest, ThePasswordStaysOutOfTheLogAndTheDefaults) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(SecureStore::shared().stringForItem("miMa"), config::settings().demoPassword);
 
+    EXPECT_TRUE(NSUserDefaults::standardUserDefaults().synchronize());
     std::ostringstream defaults;
     defaults << std::ifstream(paths::configDir() / "defaults.json").rdbuf();
     EXPECT_NE(defaults.str().find("youXiang"), std::string::npos);

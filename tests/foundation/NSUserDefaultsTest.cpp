@@ -1,4 +1,5 @@
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PlatformSettings.h"
@@ -7,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -23,6 +27,11 @@ namespace fs = std::filesystem;
 class NSUserDefaultsTest : public XdgFolderTest {
 protected:
     NSUserDefaultsTest() : XdgFolderTest("XDG_CONFIG_HOME", "config") {}
+    // Saves still on their way would land in (or log about) a folder already removed.
+    void TearDown() override {
+        AtomicFileWriter::waitForAll();
+        XdgFolderTest::TearDown();
+    }
 
     void useConfigHome(const fs::path& folder) const { pointTo(folder); }
     fs::path file() const { return root_ / "config" / "tovira" / "defaults.json"; }
@@ -40,11 +49,20 @@ mode_t modeOf(const fs::path& path) {
     return st.st_mode & 07777;
 }
 
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
 TEST_F(NSUserDefaultsTest, ValuesGoToAnOwnerOnlyFileAtEveryChange) {
     defaults().setObject("once", "once");
+    EXPECT_TRUE(defaults().synchronize());
     EXPECT_EQ(fileContent(), (nlohmann::json{{"once", "once"}}));
     defaults().setObject("", "youXiang");
     defaults().setObject({{"w", 320}}, "frame");
+    EXPECT_TRUE(defaults().synchronize());
     EXPECT_EQ(fileContent(),
               (nlohmann::json{{"once", "once"}, {"youXiang", ""}, {"frame", {{"w", 320}}}}));
     EXPECT_EQ(modeOf(file()), 0600u);
@@ -52,8 +70,58 @@ TEST_F(NSUserDefaultsTest, ValuesGoToAnOwnerOnlyFileAtEveryChange) {
 
     defaults().removeObjectForKey("frame");
     defaults().setObject(nullptr, "once");
-    EXPECT_EQ(fileContent(), (nlohmann::json{{"youXiang", ""}}));
     EXPECT_TRUE(defaults().synchronize());
+    EXPECT_EQ(fileContent(), (nlohmann::json{{"youXiang", ""}}));
+    EXPECT_EQ(namesIn(file().parent_path()), std::vector<std::string>{"defaults.json"});
+}
+
+TEST_F(NSUserDefaultsTest, ABurstOfChangesReadsBackAtOnceAndEndsOnDiskWithTheLastValue) {
+    constexpr int kLast = 3000;
+    int seenOnDisk = -1;
+    for (int i = 0; i <= kLast; ++i) {
+        defaults().setObject(i, "count");
+        ASSERT_EQ(defaults().objectForKey("count"), nlohmann::json(i));
+        // While the burst is being written, the file only ever moves forward.
+        if (i % 100 == 0 && fs::exists(file())) {
+            const auto onDisk = fileContent();
+            ASSERT_TRUE(onDisk.is_object()) << "a reader never sees a half-written file";
+            const int value = onDisk.value("count", -1);
+            EXPECT_GE(value, seenOnDisk);
+            seenOnDisk = value;
+        }
+    }
+    defaults().setObject("once", "once");
+    defaults().removeObjectForKey("once");
+
+    EXPECT_TRUE(defaults().synchronize());
+    EXPECT_EQ(fileContent(), (nlohmann::json{{"count", kLast}}));
+    EXPECT_EQ(namesIn(file().parent_path()), std::vector<std::string>{"defaults.json"});
+    EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(NSUserDefaultsTest, ValuesSetJustBeforeTheProcessExitsAreOnDiskAtTheNextStart) {
+    // A forked child has none of this process's writer threads: it gets a folder of its
+    // own, and nothing of this process may be half-saved when it is copied.
+    const fs::path folder = root_ / "child";
+    AtomicFileWriter::waitForAll();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        useConfigHome(folder);
+        for (int i = 0; i <= 200; ++i)
+            defaults().setObject(i, "count");
+        defaults().setObject("once", "once");
+        std::exit(0); // no synchronize: the exit handler writes what is pending
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    useConfigHome(folder);
+    EXPECT_EQ(defaults().objectForKey("count"), nlohmann::json(200));
+    EXPECT_EQ(defaults().stringForKey("once"), "once");
+    EXPECT_EQ(namesIn(paths::configDir()), std::vector<std::string>{"defaults.json"});
 }
 
 TEST_F(NSUserDefaultsTest, ReadsBackAbsentEmptyAndNonTextValues) {
@@ -110,6 +178,7 @@ TEST_F(NSUserDefaultsTest, DamagedFileReadsAsEmptyWithOneLogLineAndIsReplacedByT
         EXPECT_EQ(log_.size(), 1u);
 
         defaults().setObject("a@b.c", "youXiang");
+        EXPECT_TRUE(defaults().synchronize());
         std::ifstream in(path);
         EXPECT_EQ(nlohmann::json::parse(in, nullptr, false),
                   (nlohmann::json{{"youXiang", "a@b.c"}}));
@@ -166,8 +235,8 @@ TEST_F(NSUserDefaultsTest, UnwritableFolderKeepsTheValueInMemoryUntilSynchronize
 
     defaults().setObject("once", "once");
     EXPECT_EQ(defaults().stringForKey("once"), "once");
-    EXPECT_FALSE(log_.empty());
     EXPECT_FALSE(defaults().synchronize());
+    EXPECT_FALSE(log_.empty());
 
     fs::remove(root_ / "blocked");
     EXPECT_TRUE(defaults().synchronize());

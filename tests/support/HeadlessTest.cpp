@@ -1,5 +1,6 @@
 #include "tests/support/HeadlessTest.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
@@ -81,6 +82,8 @@ void HeadlessTest::TearDown() {
     runPending();
     RunLoop::main().useRealClock();
 
+    // Settings saved by the test land before their folder goes.
+    AtomicFileWriter::waitForAll();
     settings_.reset();
     for (const auto& [name, value] : savedEnvironment_) {
         if (value)
