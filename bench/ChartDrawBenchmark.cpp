@@ -2,7 +2,8 @@
 // drawRect straight onto Cairo, then its segment or bar layers as they show once their
 // animations have ended. Beside each, a baseline that paints the same primitives (fills,
 // strokes, the same texts) with Cairo directly, its texts laid out once by Pango and kept
-// across passes as the app keeps its laid-out texts.
+// across passes as the app keeps its laid-out texts. The week bars also write their value
+// labels to the log, so their baseline writes the same lines, one write each.
 
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/RunLoop.h"
@@ -15,6 +16,9 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -59,6 +63,29 @@ public:
 private:
     cairo_surface_t* surface_;
     cairo_t* cr_;
+};
+
+// The log (standard error) goes to the null device while a pass that writes to it runs: the
+// writes are still made, but what a terminal or a pipe reading them costs stays out of the
+// figure.
+class LogToNull {
+public:
+    LogToNull() : saved_(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        dup2(null, STDERR_FILENO);
+        close(null);
+    }
+    ~LogToNull() {
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    LogToNull(const LogToNull&) = delete;
+    LogToNull& operator=(const LogToNull&) = delete;
+
+private:
+    int saved_;
 };
 
 chart::CoordinateItems dayPoints(double scale) {
@@ -121,6 +148,7 @@ void BM_ReadingQuantityWeek(benchmark::State& state) {
     view.setCurrTime(localDate("2023-08-07 10"));
     view.setDay(8);
     view.setCoordinateItems(counts(kWeek, 7));
+    LogToNull quiet;
     chartPass(state, view, 1.0);
 }
 void BM_BarChatView(benchmark::State& state) {
@@ -279,7 +307,8 @@ void BM_CairoWeekBaseline(benchmark::State& state) {
     const double column = (kW - 40) / 7;
     for (int i = 0; i < 7; ++i)
         labels.add({days[i], 40 + i * column, 420, 0});
-    for (const Text& t : valueLabels(chart::valueLabelTexts(chart::ValueFormat::Whole, 410)))
+    const auto values = chart::valueLabelTexts(chart::ValueFormat::Whole, 410);
+    for (const Text& t : valueLabels(values))
         labels.add(t);
     std::vector<platform::CGRect> bars;
     for (int i = 0; i < 7; ++i) {
@@ -289,11 +318,15 @@ void BM_CairoWeekBaseline(benchmark::State& state) {
             labels.addOverBar(std::to_string(static_cast<long>(kWeek[i])), bars.back());
     }
 
+    LogToNull quiet;
     for (auto _ : state) {
         target.clear();
         paintCanvas(cr);
         paintBars(cr, bars);
         labels.paint();
+        // Each value label as one line of the log; standard error is unbuffered.
+        for (const std::string& value : values)
+            std::fprintf(stderr, "%s\n", value.c_str());
     }
 }
 

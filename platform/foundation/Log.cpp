@@ -1,9 +1,11 @@
 #include "platform/foundation/Log.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace platform {
@@ -16,6 +18,22 @@ std::mutex& logMutex() {
 LogSink& sinkSlot() {
     static LogSink sink;
     return sink;
+}
+
+// Asked of the kernel once, and again in a forked child: a system call per line costs
+// more than the rest of writing it.
+std::atomic<pid_t> knownPid{0};
+
+pid_t processId() {
+    static const int watched =
+        pthread_atfork(nullptr, nullptr, [] { knownPid.store(0, std::memory_order_relaxed); });
+    static_cast<void>(watched);
+    pid_t pid = knownPid.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        pid = getpid();
+        knownPid.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
 }
 } // namespace
 
@@ -31,7 +49,7 @@ void NSLog(std::string_view line) {
 
     std::lock_guard lock(logMutex());
     std::fprintf(stderr, "%s.%03d tovira[%d] %.*s\n", stamp, static_cast<int>(millis),
-                 static_cast<int>(getpid()), static_cast<int>(line.size()), line.data());
+                 static_cast<int>(processId()), static_cast<int>(line.size()), line.data());
     if (sinkSlot())
         sinkSlot()(line);
 }

@@ -53,6 +53,9 @@ CGPath CGPath::createWithRoundedRect(const CGRect& rect, double cornerWidth, dou
 }
 
 void CGPath::moveToPoint(CGPoint point) {
+    // Most paths are a line or a small shape: room for it at once.
+    if (elements_.capacity() == 0)
+        elements_.reserve(4);
     elements_.push_back({ElementType::MoveTo, {point, {}, {}}});
     subpathStart_ = point;
 }
@@ -79,6 +82,9 @@ void CGPath::closeSubpath() {
 
 void CGPath::addRect(const CGRect& rect) {
     const CGRect r = CGRectStandardize(rect);
+    // One allocation for the whole shape, not one per doubling.
+    if (elements_.empty())
+        elements_.reserve(5);
     moveToPoint(r.origin);
     addLineToPoint(CGPointMake(CGRectGetMaxX(r), r.origin.y));
     addLineToPoint(CGPointMake(CGRectGetMaxX(r), CGRectGetMaxY(r)));
@@ -94,6 +100,8 @@ void CGPath::addEllipseInRect(const CGRect& rect) {
     const double ry = r.size.height / 2;
     const double kx = rx * kKappa;
     const double ky = ry * kKappa;
+    if (elements_.empty())
+        elements_.reserve(6);
     moveToPoint(CGPointMake(cx + rx, cy));
     addCurveToPoint({cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry});
     addCurveToPoint({cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy});
@@ -116,6 +124,8 @@ void CGPath::addRoundedRect(const CGRect& rect, double cornerWidth, double corne
     const double y1 = CGRectGetMaxY(r);
     const double kx = rx * kKappa;
     const double ky = ry * kKappa;
+    if (elements_.empty())
+        elements_.reserve(10);
     moveToPoint(CGPointMake(x0 + rx, y0));
     addLineToPoint(CGPointMake(x1 - rx, y0));
     addCurveToPoint({x1 - rx + kx, y0}, {x1, y0 + ry - ky}, {x1, y0 + ry});

@@ -5,7 +5,10 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <unordered_map>
 
 // Fontconfig keeps its font caches until the process ends; the leak checker of sanitized
 // builds would report them at exit from every program that measures or draws text.
@@ -223,22 +226,48 @@ void TextLayout::draw(cairo_t* cr, CGPoint topLeft) const {
     cairo_restore(cr);
 }
 
+namespace {
+
+std::size_t mix(std::size_t seed, std::size_t value) {
+    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
+std::size_t layoutKey(std::string_view text, const TextAttributes& a, double width,
+                      double maxHeight) {
+    std::size_t key = std::hash<std::string_view>{}(text);
+    key = mix(key, std::hash<double>{}(width));
+    key = mix(key, std::hash<double>{}(maxHeight));
+    key = mix(key, std::hash<double>{}(a.font.pointSize()));
+    key = mix(key, static_cast<std::size_t>(a.alignment) * 16 +
+                       static_cast<std::size_t>(a.lineBreakMode) * 2 + (a.font.isBold() ? 1 : 0));
+    return key;
+}
+
+} // namespace
+
 const TextLayout& cachedTextLayout(std::string_view text, const TextAttributes& attributes,
                                    double width, double maxHeight) {
     struct Entry {
+        std::size_t key;
         std::string text;
         TextAttributes attributes;
         double width;
         double maxHeight;
         std::unique_ptr<TextLayout> layout;
     };
+    using Recent = std::list<Entry>;
     static constexpr std::size_t kKept = 128;
-    static std::list<Entry> recent; // most recent first
-    for (auto it = recent.begin(); it != recent.end(); ++it) {
-        if (it->text == text && it->width == width && it->maxHeight == maxHeight &&
-            it->attributes == attributes) {
-            recent.splice(recent.begin(), recent, it);
-            return *recent.front().layout;
+    static Recent recent; // most recent first
+    // A pass asks for each of its labels at least once; a walk of the whole list with
+    // full comparisons cost more than drawing some of them.
+    static std::unordered_multimap<std::size_t, Recent::iterator> index;
+    const std::size_t key = layoutKey(text, attributes, width, maxHeight);
+    for (auto [it, end] = index.equal_range(key); it != end; ++it) {
+        const Recent::iterator entry = it->second;
+        if (entry->text == text && entry->width == width && entry->maxHeight == maxHeight &&
+            entry->attributes == attributes) {
+            recent.splice(recent.begin(), recent, entry);
+            return *entry->layout;
         }
     }
     auto layout = std::make_unique<TextLayout>(text, attributes);
@@ -246,9 +275,19 @@ const TextLayout& cachedTextLayout(std::string_view text, const TextAttributes& 
         layout->setWidth(width);
         layout->limitLines(0, maxHeight);
     }
-    recent.push_front(Entry{std::string(text), attributes, width, maxHeight, std::move(layout)});
-    if (recent.size() > kKept)
+    recent.push_front(
+        Entry{key, std::string(text), attributes, width, maxHeight, std::move(layout)});
+    index.emplace(key, recent.begin());
+    if (recent.size() > kKept) {
+        const Recent::iterator last = std::prev(recent.end());
+        for (auto [it, end] = index.equal_range(last->key); it != end; ++it) {
+            if (it->second == last) {
+                index.erase(it);
+                break;
+            }
+        }
         recent.pop_back();
+    }
     return *recent.front().layout;
 }
 

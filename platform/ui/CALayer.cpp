@@ -269,8 +269,11 @@ void CALayer::render(CGContext& context, double opacity, const CGRect& bounds) {
 // The fixed order of every layer: shadow, then (as one group when translucent) the
 // background, the clip, the recorded picture, the own content, the sublayers, the border.
 void CALayer::renderBody(CGContext& context, double opacity, const CGRect& bounds) {
-    const CGPath outline = CGPath::createWithRoundedRect(bounds, cornerRadius_, cornerRadius_);
     const UIColor background = presentationBackgroundColor();
+    // The outline serves only a background, its shadow and the clip; most layers have none.
+    const bool outlined = background.alpha() > 0 || masksToBounds_;
+    const CGPath outline =
+        outlined ? CGPath::createWithRoundedRect(bounds, cornerRadius_, cornerRadius_) : CGPath();
 
     if (shadowOpacity_ > 0) {
         const CGPath* shape = shadowPath_              ? &*shadowPath_

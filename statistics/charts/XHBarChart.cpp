@@ -43,9 +43,9 @@ void drawYBar(XHChart* view, CGContext& context, const XHChart::CoordinateItems&
     const auto texts = chart::valueLabelTexts(chart::ValueFormat::Whole, rounded);
     const double height = view->frame().size.height;
     const double h = view->heightForSection();
+    platform::TextAttributes attributes = greyText(chart::kLabelFontSize);
+    attributes.alignment = platform::NSTextAlignmentLeft;
     for (int i = 0; i < chart::kValueLabels; ++i) {
-        platform::TextAttributes attributes = greyText(chart::kLabelFontSize);
-        attributes.alignment = platform::NSTextAlignmentLeft;
         const auto& text = texts[static_cast<std::size_t>(i)];
         context.drawText(text,
                          CGRectMake(0, (height - chart::kBottomBand) - i * h, chart::kLeftBand, h),

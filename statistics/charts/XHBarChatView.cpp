@@ -28,9 +28,11 @@ void XHBarChatView::drawRect(CGContext& context, const platform::CGRect&) {
     drawMyBar(context, true, coordinateItems_);
 }
 
-XHBarChatView::LevelColumns XHBarChatView::levelColumns() const {
-    const double textWidth =
-        platform::sizeWithFont(kLevelTexts[0], platform::UIFont::systemFontOfSize(10)).width;
+XHBarChatView::LevelColumns XHBarChatView::levelColumns() {
+    if (levelTextWidth_ < 0)
+        levelTextWidth_ =
+            platform::sizeWithFont(kLevelTexts[0], platform::UIFont::systemFontOfSize(10)).width;
+    const double textWidth = levelTextWidth_;
     return {textWidth, (frame().size.width - chart::kLeftBand - kLevels * textWidth) / kLevels};
 }
 

@@ -31,7 +31,8 @@ private:
         double textWidth;
         double gap;
     };
-    LevelColumns levelColumns() const;
+    LevelColumns levelColumns();
 
     CoordinateItems coordinateItems_;
+    double levelTextWidth_ = -1; // measured at the first pass: the text and font never change
 };

@@ -97,4 +97,25 @@ TEST(TextTest, CachedLayoutsAreTheFreshOnesForTheSameTextAttributesAndBox) {
     EXPECT_EQ(cachedTextLayout(text, small).lineCount(), 1) << "the one-line entry is kept apart";
 }
 
+// Far more texts than the cache keeps, some asked again while others push them out: every
+// answer is still the layout of what was asked, never one that was let go.
+TEST(TextTest, CachedLayoutsStayRightWhileOldOnesAreLetGo) {
+    TextAttributes attributes;
+    attributes.font = UIFont::systemFontOfSize(10);
+    const std::string kept = "asked every round";
+    const CGSize keptSize = TextLayout(kept, attributes).size();
+    for (int i = 0; i < 600; ++i) {
+        const std::string text(static_cast<std::size_t>(1 + i % 40),
+                               static_cast<char>('a' + i % 26));
+        const double width = i % 3 == 0 ? 30.0 : -1.0;
+        TextLayout fresh(text, attributes);
+        if (width >= 0) {
+            fresh.setWidth(width);
+            fresh.limitLines(0, 0);
+        }
+        ASSERT_EQ(cachedTextLayout(text, attributes, width).size(), fresh.size()) << i;
+        ASSERT_EQ(cachedTextLayout(kept, attributes).size(), keptSize) << i;
+    }
+}
+
 } // namespace
