@@ -32,18 +32,27 @@ bool allDigits(std::string_view text) {
     return !text.empty();
 }
 
+// The value of a run of digits already checked by allDigits.
+int digitsValue(std::string_view digits) {
+    int value = 0;
+    for (const char c : digits) {
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 // "yyyy-MM-dd HH" as a local time; nothing when the text is not such a time.
-std::optional<std::tm> parseHour(const std::string& text) {
+std::optional<std::tm> parseHour(std::string_view text) {
     if (text.size() != 13 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
         !allDigits(text.substr(0, 4)) || !allDigits(text.substr(5, 2)) ||
         !allDigits(text.substr(8, 2)) || !allDigits(text.substr(11, 2))) {
         return std::nullopt;
     }
     std::tm local{};
-    local.tm_year = std::stoi(text.substr(0, 4)) - 1900;
-    local.tm_mon = std::stoi(text.substr(5, 2)) - 1;
-    local.tm_mday = std::stoi(text.substr(8, 2));
-    local.tm_hour = std::stoi(text.substr(11, 2));
+    local.tm_year = digitsValue(text.substr(0, 4)) - 1900;
+    local.tm_mon = digitsValue(text.substr(5, 2)) - 1;
+    local.tm_mday = digitsValue(text.substr(8, 2));
+    local.tm_hour = digitsValue(text.substr(11, 2));
     local.tm_isdst = -1;
     // A day beyond its month (02-30) would carry over into the next one.
     const std::tm check = localtime::fields(localtime::moment(local));
@@ -179,7 +188,7 @@ Answer StatisticsApi::hourly(HourlyStatistic statistic, const RecordedRequest& r
     const std::string* cntHD = field(request.query, "cntHD");
     const std::string* publishTime = field(request.query, "publishTime");
     const auto days = parseDays(cntHD != nullptr ? *cntHD : std::string());
-    const auto start = parseHour(publishTime != nullptr ? *publishTime : std::string());
+    const auto start = parseHour(publishTime != nullptr ? *publishTime : std::string_view());
     if (!days || !start) {
         return badRequest("cntHD must be <days>H and publishTime yyyy-MM-dd HH");
     }
