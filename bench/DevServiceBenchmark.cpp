@@ -1,8 +1,14 @@
 // The stand-in service under concurrent kept-alive load: every client thread sends the same
 // signed statistics request over its own connection. The baseline is a bare cpp-httplib
 // server with the same workers answering the same bytes, so that the difference is what the
-// service does per request (checks, answer, record). Both have the same workers, listen queue
-// and socket options.
+// service does per request (checks, answer, record). Both have the same workers, listen queue,
+// socket options and requests per connection, and are driven by the same client code.
+// Clients and servers share the machine's cores, and the client's work is a large part of the
+// process's CPU time per request: the throughput ratio is that of the whole exchange, and it
+// moves with other load on the machine, so compare medians of interleaved repetitions, e.g.
+//   --benchmark_filter='KeptAlive|SameBytes' --benchmark_repetitions=10
+//   --benchmark_enable_random_interleaving=true --benchmark_min_time=0.4
+// cpu_us_per_request (the whole process's CPU time over the run) varies less than throughput.
 #include "config/Settings.h"
 #include "devservice/DevService.h"
 #include "devservice/Signing.h"
