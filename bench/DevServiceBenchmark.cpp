@@ -1,8 +1,14 @@
 // The stand-in service under concurrent kept-alive load: every client thread sends the same
 // signed statistics request over its own connection. The baseline is a bare cpp-httplib
 // server with the same workers answering the same bytes, so that the difference is what the
-// service does per request (checks, answer, record). Both have the same workers, listen queue
-// and socket options.
+// service does per request (checks, answer, record). Both have the same workers, listen queue,
+// socket options and requests per connection, and are driven by the same client code.
+// Clients and servers share the machine's cores, and the client's work is a large part of the
+// process's CPU time per request: the throughput ratio is that of the whole exchange, and it
+// moves with other load on the machine, so compare medians of interleaved repetitions, e.g.
+//   --benchmark_filter='KeptAlive|SameBytes' --benchmark_repetitions=10
+//   --benchmark_enable_random_interleaving=true --benchmark_min_time=0.4
+// cpu_us_per_request (the whole process's CPU time over the run) varies less than throughput.
 #include "config/Settings.h"
 #include "devservice/DevService.h"
 #include "devservice/Signing.h"
@@ -107,14 +113,26 @@ Baseline& baseline() {
     return *running;
 }
 
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void keptAliveGets(benchmark::State& state, int port) {
-    static std::string target;
-    if (state.thread_index() == 0) {
-        target = signedTarget(); // fresh for each run: the service refuses stale signatures
-    }
+    // Signed for each run (the service refuses stale signatures), by each thread, so that no
+    // thread reads what another is writing.
+    const std::string target = signedTarget();
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true);
+    // Connected and answered once before the clock runs: a run measures kept-alive requests,
+    // not connecting nor a server's first connections.
+    client.Get(target.c_str());
+    static double cpuAtStart = 0;
+    if (state.thread_index() == 0) {
+        cpuAtStart = processCpuSeconds();
+    }
     std::size_t bytes = 0;
     std::size_t failed = 0;
     for (auto _ : state) {
@@ -128,6 +146,14 @@ void keptAliveGets(benchmark::State& state, int port) {
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
     state.counters["failed"] = benchmark::Counter(static_cast<double>(failed));
+    if (state.thread_index() == 0) {
+        // The process's CPU time (clients, server, kernel) per request over the whole run:
+        // what the server adds per request shows here even when other work on the machine
+        // makes the throughput vary.
+        const double total = static_cast<double>(state.iterations()) * state.threads();
+        state.counters["cpu_us_per_request"] =
+            benchmark::Counter((processCpuSeconds() - cpuAtStart) * 1e6 / total);
+    }
 }
 
 void BM_DevServiceKeptAliveSignedGet(benchmark::State& state) {

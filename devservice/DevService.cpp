@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -113,19 +115,106 @@ Answer notFound(const std::string& message) {
     return refusal(404, "404", message);
 }
 
-std::size_t fieldBytes(const Fields& fields) {
+// A request as the record keeps it: its texts end to end in one block, each after its
+// length. Under load the record is most of what the service keeps allocated, and a record is
+// freed by whichever worker drops it, away from the worker that made it; one block per record
+// keeps that cheap. The query and the cookies are decoded again when the record is read.
+struct KeptRequest {
+    std::string bytes;
+    int status = 0;
+};
+
+void putText(std::string& out, std::string_view text) {
+    const auto size = static_cast<std::uint32_t>(text.size());
+    out.append(reinterpret_cast<const char*>(&size), sizeof size);
+    out.append(text);
+}
+
+std::string_view takeText(std::string_view& in) {
+    std::uint32_t size = 0;
+    std::memcpy(&size, in.data(), sizeof size);
+    const std::string_view text = in.substr(sizeof size, size);
+    in.remove_prefix(sizeof size + size);
+    return text;
+}
+
+std::size_t fieldsBytes(const Fields& fields) {
     std::size_t bytes = 0;
     for (const auto& [name, value] : fields) {
-        bytes += name.size() + value.size() + 2 * sizeof(std::string);
+        bytes += 2 * sizeof(std::uint32_t) + name.size() + value.size();
     }
     return bytes;
 }
 
+void putFields(std::string& out, const Fields& fields) {
+    const auto count = static_cast<std::uint32_t>(fields.size());
+    out.append(reinterpret_cast<const char*>(&count), sizeof count);
+    for (const auto& [name, value] : fields) {
+        putText(out, name);
+        putText(out, value);
+    }
+}
+
+Fields takeFields(std::string_view& in) {
+    std::uint32_t count = 0;
+    std::memcpy(&count, in.data(), sizeof count);
+    in.remove_prefix(sizeof count);
+    Fields fields;
+    fields.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string_view name = takeText(in);
+        fields.emplace_back(name, takeText(in));
+    }
+    return fields;
+}
+
+KeptRequest pack(const RecordedRequest& record) {
+    KeptRequest kept;
+    kept.status = record.status;
+    const std::string_view texts[] = {record.method, record.path, record.target, record.body,
+                                      record.refusal};
+    std::size_t size =
+        fieldsBytes(record.headers) + fieldsBytes(record.form) + 2 * sizeof(std::uint32_t);
+    for (const auto text : texts) {
+        size += sizeof(std::uint32_t) + text.size();
+    }
+    kept.bytes.reserve(size);
+    for (const auto text : texts) {
+        putText(kept.bytes, text);
+    }
+    putFields(kept.bytes, record.headers);
+    putFields(kept.bytes, record.form);
+    return kept;
+}
+
+// The record as it was before packing: the query and cookies come from the target and the
+// headers as recordOf takes them; the form was kept, as it was decoded from the whole body.
+RecordedRequest unpack(const KeptRequest& kept) {
+    std::string_view in = kept.bytes;
+    RecordedRequest record;
+    record.status = kept.status;
+    record.method = takeText(in);
+    record.path = takeText(in);
+    record.target = takeText(in);
+    record.body = takeText(in);
+    record.refusal = takeText(in);
+    record.headers = takeFields(in);
+    record.form = takeFields(in);
+    if (const auto mark = record.target.find('?'); mark != std::string::npos) {
+        record.query = decodeForm(std::string_view(record.target).substr(mark + 1));
+    }
+    for (const auto& [name, value] : record.headers) {
+        if (equalsIgnoringCase(name, "Cookie")) {
+            const Fields cookies = parseCookies(value);
+            record.cookies.insert(record.cookies.end(), cookies.begin(), cookies.end());
+        }
+    }
+    return record;
+}
+
 // What a record holds in memory, near enough to bound the record by.
-std::size_t recordBytes(const RecordedRequest& record) {
-    return sizeof record + record.method.size() + record.path.size() + record.target.size() +
-           fieldBytes(record.query) + fieldBytes(record.form) + fieldBytes(record.cookies) +
-           fieldBytes(record.headers) + record.body.size() + record.refusal.size();
+std::size_t keptBytes(const KeptRequest& kept) {
+    return sizeof kept + kept.bytes.capacity();
 }
 
 } // namespace
@@ -142,8 +231,8 @@ struct DevService::Impl {
     std::atomic<Failure> failure{Failure::None};
     std::atomic<std::int64_t> delayMilliseconds{0};
     std::atomic<std::size_t> largeBodyBytes{2};
-    std::deque<RecordedRequest> records;
-    std::deque<std::size_t> recordSizes; // recordBytes of each record, in the same order
+    std::deque<KeptRequest> records;
+    std::deque<std::size_t> recordSizes; // keptBytes of each record, in the same order
     std::size_t recordedBytes = 0;
     std::function<void(const RecordedRequest&)> observer;
     bool stopping = false;
@@ -167,30 +256,27 @@ struct DevService::Impl {
             record.body.resize(limits.recordedBodyBytes);
             record.body.shrink_to_fit();
         }
-        const std::size_t bytes = recordBytes(record);
+        KeptRequest kept = pack(record);
+        const std::size_t bytes = keptBytes(kept);
         std::function<void(const RecordedRequest&)> tell;
-        std::optional<RecordedRequest> told;
         // Dropped records are freed after the lock is let go: the lock is held only to move.
-        std::vector<RecordedRequest> dropped;
+        std::vector<std::string> dropped;
         {
             std::lock_guard lock(mutex);
             tell = observer;
-            if (tell) {
-                told = record;
-            }
-            records.push_back(std::move(record));
+            records.push_back(std::move(kept));
             recordSizes.push_back(bytes);
             recordedBytes += bytes;
             while (!records.empty() &&
                    (records.size() > limits.maxRecords || recordedBytes > limits.maxRecordBytes)) {
                 recordedBytes -= recordSizes.front();
-                dropped.push_back(std::move(records.front()));
+                dropped.push_back(std::move(records.front().bytes));
                 records.pop_front();
                 recordSizes.pop_front();
             }
         }
         if (tell) {
-            tell(*told);
+            tell(record);
         }
     }
 
@@ -463,8 +549,17 @@ void DevService::setLargeBody(std::size_t bytes) {
 }
 
 std::vector<RecordedRequest> DevService::requests() const {
-    std::lock_guard lock(impl_->mutex);
-    return {impl_->records.begin(), impl_->records.end()};
+    std::vector<KeptRequest> kept;
+    {
+        std::lock_guard lock(impl_->mutex);
+        kept.assign(impl_->records.begin(), impl_->records.end());
+    }
+    std::vector<RecordedRequest> unpacked;
+    unpacked.reserve(kept.size());
+    for (const auto& request : kept) {
+        unpacked.push_back(unpack(request));
+    }
+    return unpacked;
 }
 
 void DevService::clearRequests() {

@@ -42,10 +42,10 @@ std::optional<std::string> fieldValue(const Fields& fields, std::string_view nam
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    // ASCII only, as header names are; std::tolower would ask the locale for every byte.
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::optional<std::string> headerValue(const Fields& headers, std::string_view name) {
@@ -58,35 +58,31 @@ std::optional<std::string> headerValue(const Fields& headers, std::string_view n
 }
 
 std::string percentDecode(std::string_view text, bool plusIsBlank) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // Runs without escapes are copied whole: most of a signed address is such a run.
-        const std::size_t plain = text.find_first_of(plusIsBlank ? "%+" : "%", i);
-        if (plain != i) {
-            out.append(text.substr(i, plain - i));
-            if (plain == std::string_view::npos) {
-                break;
-            }
-            i = plain;
-        }
+    // Written in place into a string of the longest length, then cut: a signed address is
+    // dense with escapes, and one pass over it is most of what reading a query costs.
+    std::string out(text.size(), '\0');
+    char* to = out.data();
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
         const char c = text[i];
-        if (c == '%' && i + 2 < text.size()) {
+        if (c == '%' && i + 2 < size) {
             const int high = hexDigit(text[i + 1]);
             const int low = hexDigit(text[i + 2]);
             if (high >= 0 && low >= 0) {
-                out.push_back(static_cast<char>(high * 16 + low));
+                *to++ = static_cast<char>(high * 16 + low);
                 i += 2;
                 continue;
             }
         }
-        out.push_back(plusIsBlank && c == '+' ? ' ' : c);
+        *to++ = plusIsBlank && c == '+' ? ' ' : c;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 
 Fields decodeForm(std::string_view text) {
     Fields fields;
+    fields.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '&')) + 1);
     while (!text.empty()) {
         const std::size_t amp = text.find('&');
         const std::string_view pair = text.substr(0, amp);

@@ -10,6 +10,8 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <functional>
 
 namespace devservice {
 
@@ -57,7 +59,7 @@ public:
 
     void beginRequest(Clock::time_point deadline) {
         deadline_ = deadline;
-        headBytes_ = 0;
+        headLeft_ = maxHeadBytes_;
         headDone_ = false;
     }
     void endHead() { headDone_ = true; }
@@ -79,14 +81,19 @@ public:
         }
         std::size_t n = std::min(size, end_ - begin_);
         if (!headDone_) {
-            if (headBytes_ >= maxHeadBytes_) {
+            if (headLeft_ == 0) {
                 failed_ = true;
                 return -1;
             }
-            n = std::min(n, maxHeadBytes_ - headBytes_);
-            headBytes_ += n;
+            n = std::min(n, headLeft_);
+            headLeft_ -= n;
         }
-        std::copy_n(buffer_.data() + begin_, n, ptr);
+        // httplib reads a head one byte at a time.
+        if (n == 1) {
+            *ptr = buffer_[begin_];
+        } else {
+            std::memcpy(ptr, buffer_.data() + begin_, n);
+        }
         begin_ += n;
         return static_cast<ssize_t>(n);
     }
@@ -167,7 +174,7 @@ private:
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     Clock::time_point deadline_ = Clock::now();
-    std::size_t headBytes_ = 0;
+    std::size_t headLeft_ = 0;
     bool headDone_ = false;
     bool failed_ = false;
     std::string remoteIp_;
@@ -192,7 +199,7 @@ std::size_t GuardedServer::rangesAsked() {
 
 bool GuardedServer::process_and_close_socket(socket_t sock) {
     ConnectionStream stream(sock, bounds_.maxHeadBytes, svr_sock_);
-    const auto dropRanges = [&stream](httplib::Request& request) {
+    const std::function<void(httplib::Request&)> dropRanges = [&stream](httplib::Request& request) {
         stream.endHead();
         tRangesAsked = request.ranges.size();
         request.ranges.clear();

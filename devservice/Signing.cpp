@@ -6,6 +6,26 @@
 
 namespace devservice {
 
+namespace {
+
+// The texts are only looked at: sorted as views and joined once.
+std::string encodeViews(std::vector<std::string_view> texts) {
+    // string_view compares through char_traits<char>, which orders bytes as unsigned values.
+    std::sort(texts.begin(), texts.end());
+    std::size_t size = 0;
+    for (const auto text : texts) {
+        size += text.size();
+    }
+    std::string joined;
+    joined.reserve(size);
+    for (const auto text : texts) {
+        joined.append(text);
+    }
+    return sha1Hex(joined);
+}
+
+} // namespace
+
 std::string sha1Hex(std::string_view bytes) {
     return platform::digestHex(platform::DigestAlgorithm::sha1, bytes);
 }
@@ -41,13 +61,12 @@ bool isFresh(std::chrono::milliseconds stamp, std::chrono::system_clock::time_po
 }
 
 std::string statisticsEncode(std::vector<std::string> texts) {
-    // std::string compares through char_traits<char>, which orders bytes as unsigned values.
-    std::sort(texts.begin(), texts.end());
-    std::string joined;
-    for (const auto& text : texts) {
-        joined += text;
-    }
-    return sha1Hex(joined);
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    return encodeViews(views);
+}
+
+std::string statisticsEncode(std::initializer_list<std::string_view> texts) {
+    return encodeViews(std::vector<std::string_view>(texts));
 }
 
 } // namespace devservice

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,5 +30,6 @@ bool isFresh(std::chrono::milliseconds stamp, std::chrono::system_clock::time_po
 
 // The statistics service's "encode": the texts sorted by byte value, joined, digested.
 std::string statisticsEncode(std::vector<std::string> texts);
+std::string statisticsEncode(std::initializer_list<std::string_view> texts);
 
 } // namespace devservice

@@ -1,6 +1,8 @@
 #include "devservice/StatisticsApi.h"
 
 #include <cctype>
+#include <charconv>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -30,18 +32,27 @@ bool allDigits(std::string_view text) {
     return !text.empty();
 }
 
+// The value of a run of digits already checked by allDigits.
+int digitsValue(std::string_view digits) {
+    int value = 0;
+    for (const char c : digits) {
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 // "yyyy-MM-dd HH" as a local time; nothing when the text is not such a time.
-std::optional<std::tm> parseHour(const std::string& text) {
+std::optional<std::tm> parseHour(std::string_view text) {
     if (text.size() != 13 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
         !allDigits(text.substr(0, 4)) || !allDigits(text.substr(5, 2)) ||
         !allDigits(text.substr(8, 2)) || !allDigits(text.substr(11, 2))) {
         return std::nullopt;
     }
     std::tm local{};
-    local.tm_year = std::stoi(text.substr(0, 4)) - 1900;
-    local.tm_mon = std::stoi(text.substr(5, 2)) - 1;
-    local.tm_mday = std::stoi(text.substr(8, 2));
-    local.tm_hour = std::stoi(text.substr(11, 2));
+    local.tm_year = digitsValue(text.substr(0, 4)) - 1900;
+    local.tm_mon = digitsValue(text.substr(5, 2)) - 1;
+    local.tm_mday = digitsValue(text.substr(8, 2));
+    local.tm_hour = digitsValue(text.substr(11, 2));
     local.tm_isdst = -1;
     // A day beyond its month (02-30) would carry over into the next one.
     const std::tm check = localtime::fields(localtime::moment(local));
@@ -104,15 +115,32 @@ std::optional<SignatureTexts> plainSignature(std::string_view text) {
     return texts;
 }
 
+// The value of the first field called `name`, looked at where it is; nullptr when absent.
+const std::string* field(const Fields& fields, std::string_view name) {
+    for (const auto& [key, value] : fields) {
+        if (key == name) {
+            return &value;
+        }
+    }
+    return nullptr;
+}
+
+void appendNumber(std::string& out, long long value) {
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    out.append(digits, end);
+    out.push_back(' ');
+}
+
 } // namespace
 
 StatisticsApi::StatisticsApi(std::string pfid, std::string signingConstant)
     : pfid_(std::move(pfid)), signingConstant_(std::move(signingConstant)) {}
 
 std::optional<Answer> StatisticsApi::checkSignature(const Fields& query, Time now) const {
-    const auto appid = fieldValue(query, "appid");
-    const auto pfid = fieldValue(query, "pfid");
-    const auto signature = fieldValue(query, "signature");
+    const std::string* appid = field(query, "appid");
+    const std::string* pfid = field(query, "pfid");
+    const std::string* signature = field(query, "signature");
     if (!appid || !pfid || !signature) {
         return badRequest("appid, pfid and signature are required");
     }
@@ -157,8 +185,10 @@ Answer StatisticsApi::hourly(HourlyStatistic statistic, const RecordedRequest& r
     if (auto refused = checkSignature(request.query, now)) {
         return *refused;
     }
-    const auto days = parseDays(fieldValue(request.query, "cntHD").value_or(""));
-    const auto start = parseHour(fieldValue(request.query, "publishTime").value_or(""));
+    const std::string* cntHD = field(request.query, "cntHD");
+    const std::string* publishTime = field(request.query, "publishTime");
+    const auto days = parseDays(cntHD != nullptr ? *cntHD : std::string());
+    const auto start = parseHour(publishTime != nullptr ? *publishTime : std::string_view());
     if (!days || !start) {
         return badRequest("cntHD must be <days>H and publishTime yyyy-MM-dd HH");
     }
@@ -166,7 +196,7 @@ Answer StatisticsApi::hourly(HourlyStatistic statistic, const RecordedRequest& r
     end.tm_mday += *days;
     const std::time_t from = localtime::moment(*start);
     const std::time_t to = localtime::moment(end);
-    const std::string appid = *fieldValue(request.query, "appid");
+    const std::string& appid = *field(request.query, "appid");
 
     if (statistic == HourlyStatistic::ShareRatio && !hasStatistics(appid)) {
         return jsonAnswer({{"data", nullptr}});
@@ -174,9 +204,14 @@ Answer StatisticsApi::hourly(HourlyStatistic statistic, const RecordedRequest& r
     // What the entries depend on: the hours of the period that have begun, and the window.
     const std::time_t clock = std::chrono::system_clock::to_time_t(now);
     const long long begun = clock < from ? -1 : static_cast<long long>((clock - from) / 3600);
-    const std::string key = std::to_string(static_cast<int>(statistic)) + ' ' + appid + ' ' +
-                            std::to_string(from) + ' ' + std::to_string(to) + ' ' +
-                            std::to_string(begun) + ' ' + std::to_string(windowStart(clock));
+    std::string key;
+    key.reserve(appid.size() + 96);
+    appendNumber(key, static_cast<int>(statistic));
+    key.append(appid).push_back(' ');
+    appendNumber(key, from);
+    appendNumber(key, to);
+    appendNumber(key, begun);
+    appendNumber(key, windowStart(clock));
     {
         std::shared_lock lock(cacheMutex_);
         if (const auto found = answers_.find(key); found != answers_.end()) {
@@ -197,7 +232,7 @@ Answer StatisticsApi::level(const RecordedRequest& request, Time now) const {
     if (auto refused = checkSignature(request.query, now)) {
         return *refused;
     }
-    return jsonAnswer({{"data", levelEntries(*fieldValue(request.query, "appid"))}});
+    return jsonAnswer({{"data", levelEntries(*field(request.query, "appid"))}});
 }
 
 } // namespace devservice
