@@ -100,23 +100,25 @@ TEST_F(NSUserDefaultsTest, ABurstOfChangesReadsBackAtOnceAndEndsOnDiskWithTheLas
 }
 
 TEST_F(NSUserDefaultsTest, ValuesSetJustBeforeTheProcessExitsAreOnDiskAtTheNextStart) {
-    // A forked child has none of this process's writer threads: it gets a folder of its
-    // own, and nothing of this process may be half-saved when it is copied.
-    const fs::path folder = root_ / "child";
-    AtomicFileWriter::waitForAll();
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        useConfigHome(folder);
-        for (int i = 0; i <= 200; ++i)
-            defaults().setObject(i, "count");
-        defaults().setObject("once", "once");
-        std::exit(0); // no synchronize: the exit handler writes what is pending
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // The child is a fresh run of this program, without the threads of earlier tests that
+    // a forked copy would miss at exit; it is told this run's folder through the
+    // environment (its own fixture made another one).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* const kFolder = "TOVIRA_TEST_EXIT_FOLDER";
+    ::setenv(kFolder, (root_ / "child").c_str(), 0);
+    const fs::path folder = std::getenv(kFolder);
+    EXPECT_EXIT(
+        {
+            std::error_code ignored;
+            fs::remove_all(root_, ignored);
+            useConfigHome(folder);
+            for (int i = 0; i <= 200; ++i)
+                defaults().setObject(i, "count");
+            defaults().setObject("once", "once");
+            std::exit(0); // no synchronize: the exit handler writes what is pending
+        },
+        ::testing::ExitedWithCode(0), "");
+    ::unsetenv(kFolder);
 
     useConfigHome(folder);
     EXPECT_EQ(defaults().objectForKey("count"), nlohmann::json(200));
