@@ -134,6 +134,11 @@ void RunLoop::waitForWork(double seconds) {
     }
 }
 
+bool RunLoop::hasPostedTasks() {
+    std::lock_guard lock(mutex_);
+    return !posted_.empty();
+}
+
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
     using namespace std::chrono;
     const auto deadline = steady_clock::now() +

@@ -81,6 +81,8 @@ public:
     void setWakeHandler(std::function<void()> wake);
     // Blocks the main thread until a task is posted or `seconds` pass.
     void waitForWork(double seconds);
+    // Any thread. Whether posted tasks wait to run.
+    bool hasPostedTasks();
 
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
 

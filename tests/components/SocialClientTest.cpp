@@ -20,9 +20,8 @@ protected:
         SocialClient::shared().reset();
         config::settings() = saved_;
     }
-    void turn() {
-        RunLoop::main().runUntil([] { return false; }, 0.02);
-    }
+    // The client answers through the main queue.
+    static void turn() { RunLoop::main().runPending(); }
 
     config::Settings saved_;
 };
