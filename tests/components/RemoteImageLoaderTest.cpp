@@ -313,7 +313,7 @@ TEST_F(RemoteImageLoaderTest, AStoredFileThatNoLongerDecodesIsFetchedAgain) {
 TEST_F(RemoteImageLoaderTest, AddressesThatAreNotWebAddressesSetNothingAndFetchNothing) {
     const std::string picture = (dir_ / "local.png").string();
     std::ofstream(picture, std::ios::binary) << png(4, 4);
-    const std::string host = "127.0.0.1:" + std::to_string(port_);
+    const std::string host = "127.0.0.1:" + std::to_string(server_.port());
     const std::vector<std::string> addresses = {"file://" + picture,
                                                 "data:image/png;base64,iVBORw0KGgo=",
                                                 "img/4x4.png",
