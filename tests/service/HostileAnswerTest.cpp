@@ -101,7 +101,7 @@ TEST_F(HostileAnswerTest, AnswersNestedBeyondTheLimitFailAsTextThatIsNotJson) {
 }
 
 TEST_F(HostileAnswerTest, ARedirectToAnotherServerIsAConnectionFailure) {
-    FixedServer other;
+    testsupport::RecordingServer other;
     other.answer(R"({"errorcode":"0","data":{"timecount":[]}})");
     for (int status : {301, 302, 307, 308}) {
         SCOPED_TRACE(status);
