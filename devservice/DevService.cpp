@@ -333,10 +333,17 @@ struct DevService::Impl {
             chosen = failure.load(std::memory_order_acquire);
             bodyBytes = largeBodyBytes.load(std::memory_order_relaxed);
             if (chosen == Failure::Delay) {
-                const std::chrono::milliseconds delay(
-                    delayMilliseconds.load(std::memory_order_relaxed));
+                // The delay is read again on each wake, so that a shorter one set meanwhile
+                // lets the answer go.
+                const auto since = std::chrono::steady_clock::now();
                 std::unique_lock lock(mutex);
-                wake.wait_for(lock, delay, [this] { return stopping; });
+                while (!stopping) {
+                    const auto until = since + std::chrono::milliseconds(delayMilliseconds.load(
+                                                   std::memory_order_relaxed));
+                    if (std::chrono::steady_clock::now() >= until)
+                        break;
+                    wake.wait_until(lock, until);
+                }
             }
         }
 
@@ -541,6 +548,8 @@ void DevService::setFailure(Failure failure) {
 void DevService::setDelay(std::chrono::milliseconds delay) {
     impl_->delayMilliseconds.store(delay.count(), std::memory_order_relaxed);
     impl_->failure.store(Failure::Delay, std::memory_order_release);
+    { std::lock_guard lock(impl_->mutex); }
+    impl_->wake.notify_all();
 }
 
 void DevService::setLargeBody(std::size_t bytes) {

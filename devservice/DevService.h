@@ -68,6 +68,8 @@ public:
 
     void setFailure(Failure failure);
     // Selects Failure::Delay: every API answer waits this long (stop() cuts the wait short).
+    // Answers already waiting follow a new delay: a long one set first and a zero one set
+    // later hold answers until the test lets them go.
     void setDelay(std::chrono::milliseconds delay);
     // Selects Failure::LargeBody: a JSON text of exactly `bytes` bytes (from 2 on), streamed.
     void setLargeBody(std::size_t bytes);

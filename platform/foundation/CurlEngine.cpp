@@ -323,11 +323,12 @@ void CurlEngine::finish(CurlTransfer* transfer, int result) {
         error = errorFor(result, *transfer);
     }
     persistCookies();
-    running_.fetch_sub(1);
     RunLoop::main().post([completion = std::move(transfer->completion), data = std::move(data),
                           response = std::move(response), error = std::move(error)]() mutable {
         completion(std::move(data), std::move(response), std::move(error));
     });
+    // Counted until its completion is queued: no transfer running means none left to deliver.
+    running_.fetch_sub(1);
 }
 
 std::vector<std::string> CurlEngine::cookieLines() {

@@ -146,6 +146,11 @@ void RunLoop::waitForWork(double seconds) {
     }
 }
 
+bool RunLoop::hasPostedTasks() {
+    std::lock_guard lock(mutex_);
+    return !posted_.empty();
+}
+
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
     assertMainThread("RunLoop::runUntil");
     using namespace std::chrono;

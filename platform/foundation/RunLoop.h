@@ -81,6 +81,8 @@ public:
     void setWakeHandler(std::function<void()> wake);
     // Blocks the main thread until a task is posted or `seconds` pass.
     void waitForWork(double seconds);
+    // Any thread. Whether posted tasks wait to run.
+    bool hasPostedTasks();
 
     // The process's initial thread (MainThread.h). The entry points that belong to the
     // main thread stop a debug build when called from another.

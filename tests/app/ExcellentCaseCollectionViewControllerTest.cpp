@@ -157,7 +157,7 @@ TEST_F(ExcellentCaseCollectionViewControllerTest, ReloadDropsTheListAndLoadsItAg
     waitForList();
     const auto before = cards();
 
-    service_.setDelay(std::chrono::milliseconds(300));
+    service_.setDelay(std::chrono::hours(1)); // held until let go below
     grid()->reload();
     EXPECT_FALSE(grid()->dataArray());
     EXPECT_TRUE(grid()->MB()->isShown());
@@ -166,6 +166,7 @@ TEST_F(ExcellentCaseCollectionViewControllerTest, ReloadDropsTheListAndLoadsItAg
     runPending();
     EXPECT_EQ(cards(), before) << "the old cards stay until the answer";
 
+    service_.setDelay(std::chrono::milliseconds(0));
     waitForList();
     EXPECT_EQ(worksListRequests(), 2u);
     EXPECT_EQ(grid()->dataArray()->size(), devservice::sample::workIds.size());
@@ -184,7 +185,7 @@ TEST_F(ExcellentCaseCollectionViewControllerTest, WhileAReloadRunsCardsHaveNoIte
         nullptr)
         << "a row beyond the list";
 
-    service_.setDelay(std::chrono::milliseconds(300));
+    service_.setDelay(std::chrono::hours(1)); // held until let go below
     grid()->reload();
     EXPECT_NE(
         std::dynamic_pointer_cast<XHDefaultCell>(grid()->cellForItemAtIndexPath(view, {0, 1})),
@@ -196,6 +197,7 @@ TEST_F(ExcellentCaseCollectionViewControllerTest, WhileAReloadRunsCardsHaveNoIte
     ASSERT_NE(preview, nullptr);
     EXPECT_FALSE(preview->title1());
     EXPECT_FALSE(preview->webViewUrl());
+    service_.setDelay(std::chrono::milliseconds(0));
     waitFor([&] { return grid()->dataArray().has_value(); });
 }
 

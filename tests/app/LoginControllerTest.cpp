@@ -218,9 +218,10 @@ TEST_F(LoginControllerTest, WithoutNetworkNoRequestGoesOut) {
 }
 
 TEST_F(LoginControllerTest, OwnAccountSignInPushesTheWorksScreenAnimatedAndEmptiesTheForm) {
-    service_.setDelay(std::chrono::milliseconds(300));
+    service_.setDelay(std::chrono::hours(1)); // held until let go below
     signIn(config::settings().demoAccount, config::settings().demoPassword);
     EXPECT_TRUE(overlayShown()) << "while the request runs";
+    service_.setDelay(std::chrono::milliseconds(0));
     waitFor([&] { return depth() == 2; });
     auto works = top<MySceneController>();
     ASSERT_TRUE(works);
@@ -419,9 +420,10 @@ TEST_F(LoginControllerTest, RendersTheSignInScreen) {
     login_->passWordTextField()->setText("password");
     std::filesystem::create_directories(TOVIRA_BINARY_DIR "/screenshots");
     EXPECT_TRUE(render(TOVIRA_BINARY_DIR "/screenshots/sign-in.png"));
-    service_.setDelay(std::chrono::milliseconds(300));
+    service_.setDelay(std::chrono::hours(1)); // held until let go below
     signIn(config::settings().demoAccount, config::settings().demoPassword);
     EXPECT_TRUE(render(TOVIRA_BINARY_DIR "/screenshots/sign-in-busy.png"));
+    service_.setDelay(std::chrono::milliseconds(0));
     waitFor([&] { return depth() == 2; });
 }
 

@@ -16,6 +16,7 @@
 #include "service/HHWebState.h"
 #include "service/XHVemaroApi.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/RunUntilIdle.h"
 
 #include <algorithm>
 #include <ctime>
@@ -52,9 +53,7 @@ protected:
         }
         navigation_.reset();
         window().setRootViewController(nullptr);
-        platform::RunLoop::main().runUntil(
-            [] { return platform::NSURLSession::sharedSession().runningTransfers() == 0; }, 10);
-        runPending();
+        testsupport::runUntilIdle();
         service_.stop();
         HHWebState::webState().setType(0);
         HeadlessTest::TearDown();

@@ -9,14 +9,13 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/RunUntilIdle.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,18 +55,6 @@ CGSize sizeOf(const std::shared_ptr<UIImage>& image) {
     return image ? image->size() : CGSizeZero;
 }
 
-int portWithNobodyListening() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 mode_t modeOf(const std::filesystem::path& path) {
     struct stat st {};
     ::stat(path.c_str(), &st);
@@ -89,6 +76,7 @@ protected:
         settings_.changePlatform([](auto& s) { s.imageCacheBytes = 32 << 20; });
         cache().clearMemory();
 
+        auto& http = server_.http();
         const auto image = [this](bool gated) {
             return [this, gated](const httplib::Request& req, httplib::Response& res) {
                 count(req.path);
@@ -100,47 +88,35 @@ protected:
                                 "image/png");
             };
         };
-        server_.Get(R"(/img/(\d+)x(\d+)\.png)", image(false));
-        server_.Get(R"(/slow/(\d+)x(\d+)\.png)", image(true));
-        server_.Get("/page.html", [this](const httplib::Request& req, httplib::Response& res) {
+        http.Get(R"(/img/(\d+)x(\d+)\.png)", image(false));
+        http.Get(R"(/slow/(\d+)x(\d+)\.png)", image(true));
+        http.Get("/page.html", [this](const httplib::Request& req, httplib::Response& res) {
             count(req.path);
             res.set_content("<html><body>not an image</body></html>", "text/html");
         });
-        server_.Get("/missing.png", [this](const httplib::Request& req, httplib::Response& res) {
+        http.Get("/missing.png", [this](const httplib::Request& req, httplib::Response& res) {
             count(req.path);
             res.status = 404;
             res.set_content(png(3, 3), "image/png");
         });
-        server_.Get("/empty", [this](const httplib::Request& req, httplib::Response& res) {
+        http.Get("/empty", [this](const httplib::Request& req, httplib::Response& res) {
             count(req.path);
             res.set_content("", "image/png");
         });
-        // A server thread waits on an idle kept-alive connection; closing after each answer
-        // lets stop() return at once.
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server_.start();
     }
 
     void TearDown() override {
         openGate();
-        RunLoop::main().runUntil(
-            [] { return NSURLSession::sharedSession().runningTransfers() == 0; }, 10);
-        BackgroundQueue::shared().waitUntilIdle(); // decodes and disk writes
-        RunLoop::main().runPending();
+        testsupport::runUntilIdle(); // transfers, decodes and disk writes
         server_.stop();
-        thread_.join();
         cache().clearMemory();
         std::filesystem::remove_all(dir_);
     }
 
     static RemoteImageCache& cache() { return RemoteImageLoader::sharedLoader()->imageCache(); }
 
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return server_.url(path); }
     int requests(const std::string& path) {
         std::lock_guard lock(mutex_);
         return counts_[path];
@@ -173,9 +149,7 @@ protected:
     }
 
     std::filesystem::path dir_;
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
+    testsupport::LoopbackServer server_;
     ScopedSettings settings_;
 
 private:
@@ -331,7 +305,7 @@ TEST_F(RemoteImageLoaderTest, AStoredFileThatNoLongerDecodesIsFetchedAgain) {
 TEST_F(RemoteImageLoaderTest, AddressesThatAreNotWebAddressesSetNothingAndFetchNothing) {
     const std::string picture = (dir_ / "local.png").string();
     std::ofstream(picture, std::ios::binary) << png(4, 4);
-    const std::string host = "127.0.0.1:" + std::to_string(port_);
+    const std::string host = "127.0.0.1:" + std::to_string(server_.port());
     const std::vector<std::string> addresses = {"file://" + picture,
                                                 "data:image/png;base64,iVBORw0KGgo=",
                                                 "img/4x4.png",
@@ -360,9 +334,9 @@ TEST_F(RemoteImageLoaderTest, AddressesThatAreNotWebAddressesSetNothingAndFetchN
 }
 
 TEST_F(RemoteImageLoaderTest, AnswersThatAreNotImagesSetNothingAndKeepNothing) {
-    const std::vector<std::string> addresses = {
-        url("/page.html"), url("/missing.png"), url("/empty"),
-        "http://127.0.0.1:" + std::to_string(portWithNobodyListening()) + "/img/4x4.png"};
+    const testsupport::PortWithNobodyListening refusing;
+    const std::vector<std::string> addresses = {url("/page.html"), url("/missing.png"),
+                                                url("/empty"), refusing.baseUrl() + "/img/4x4.png"};
     for (const std::string& address : addresses) {
         SCOPED_TRACE(address);
         auto view = std::make_shared<UIImageView>();

@@ -16,9 +16,8 @@ protected:
                                           "http://home/", "294761538", "http://home/cb"});
     }
     void TearDown() override { SocialClient::shared().reset(); }
-    void turn() {
-        RunLoop::main().runUntil([] { return false; }, 0.02);
-    }
+    // The client answers through the main queue.
+    static void turn() { RunLoop::main().runPending(); }
 
     ScopedSettings settings_;
 };

@@ -3,47 +3,27 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/RunUntilIdle.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace platform {
 namespace {
 
-// A loopback port held by a socket that never listens: connections to it are refused,
-// and no other program can start listening there while the test runs.
-class PortWithNobodyListening {
-public:
-    PortWithNobodyListening() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~PortWithNobodyListening() { ::close(fd_); }
-    int port() const { return port_; }
-
-private:
-    int fd_;
-    int port_ = 0;
-};
+using testsupport::PortWithNobodyListening;
+using testsupport::RecordingServer;
 
 struct Result {
     bool done = false;
@@ -62,50 +42,52 @@ protected:
         std::filesystem::create_directories(dir_);
         ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
 
-        server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+        auto& http = server_.http();
+        http.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello", "text/plain");
         });
-        server_.Get("/empty",
-                    [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
-        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        http.Get("/empty",
+                 [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+        http.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
         });
-        server_.Get("/login", [](const httplib::Request&, httplib::Response& res) {
+        http.Get("/login", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("Set-Cookie", "session=abc123; Path=/; HttpOnly");
             res.set_content("ok", "text/plain");
         });
-        server_.Get("/whoami", [](const httplib::Request& req, httplib::Response& res) {
+        http.Get("/whoami", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_header_value("Cookie"), "text/plain");
         });
-        server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        // Answers only when the test is over, long after any timeout the test sets.
+        http.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(slowMutex_);
+            slowReleased_.wait(lock, [this] { return testOver_; });
             res.set_content("late", "text/plain");
         });
-        server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        http.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(4096, 'x'), "text/plain");
         });
         const auto redirect = [](const httplib::Request& req, httplib::Response& res) {
             res.status = std::stoi(req.get_param_value("code"));
             res.set_header("Location", req.get_param_value("to"));
         };
-        server_.Get("/redirect", redirect);
-        server_.Post("/redirect", redirect);
-        server_.Get("/status500", [](const httplib::Request&, httplib::Response& res) {
+        http.Get("/redirect", redirect);
+        http.Post("/redirect", redirect);
+        http.Get("/status500", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content("{\"error\":1}", "application/json");
         });
-        // A server thread waits on an idle kept-alive connection; closing after each answer
-        // keeps a burst of transfers from queueing behind idle connections.
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server_.start();
+        port_ = server_.port();
     }
 
     void TearDown() override {
+        {
+            std::lock_guard lock(slowMutex_);
+            testOver_ = true;
+        }
+        slowReleased_.notify_all();
         server_.stop();
-        thread_.join();
         std::filesystem::remove_all(dir_);
     }
 
@@ -131,10 +113,12 @@ protected:
     }
 
     std::filesystem::path dir_;
-    httplib::Server server_;
-    std::thread thread_;
+    testsupport::LoopbackServer server_;
     int port_ = 0;
     ScopedSettings settings_;
+    std::mutex slowMutex_;
+    std::condition_variable slowReleased_;
+    bool testOver_ = false;
 };
 
 TEST_F(NSURLSessionTest, DeliversTheBodyAndStatusOnTheMainThread) {
@@ -224,47 +208,9 @@ TEST_F(NSURLSessionTest, ManyTransfersAtOnceEachCompleteOnce) {
                 ++done;
             });
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return done == 20; }, 10.0));
-    RunLoop::main().runUntil([] { return false; }, 0.05);
+    EXPECT_TRUE(testsupport::runUntilIdle());
     EXPECT_EQ(done, 20);
 }
-
-// A second server, on another port and so another origin, that records what reaches it.
-class OtherOrigin {
-public:
-    OtherOrigin() {
-        const auto record = [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex_);
-            seen_.push_back(req.method + " " + req.path +
-                            " cookie=" + req.get_header_value("Cookie") + " body=" + req.body);
-            res.set_content("caught", "text/plain");
-        };
-        server_.Get(".*", record);
-        server_.Post(".*", record);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~OtherOrigin() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    int port() const { return port_; }
-    std::vector<std::string> seen() {
-        std::lock_guard lock(mutex_);
-        return seen_;
-    }
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-    std::mutex mutex_;
-    std::vector<std::string> seen_;
-};
 
 std::string redirectPath(int code, const std::string& to) {
     return "/redirect?code=" + std::to_string(code) +
@@ -295,7 +241,8 @@ TEST_F(NSURLSessionTest, RedirectsWithinTheOriginAreFollowedWithTheirBody) {
 }
 
 TEST_F(NSURLSessionTest, ARedirectToAnotherOriginFailsBeforeAnythingIsSentThere) {
-    OtherOrigin other;
+    // Another port, and so another origin, that records what reaches it.
+    RecordingServer other("caught", "text/plain");
     get("/login"); // a cookie of this host, which ignores ports
     const std::string port = std::to_string(port_);
     struct Case {

@@ -3,16 +3,13 @@
 #include "service/HHWebState.h"
 #include "service/XHVemaroApi.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -21,38 +18,19 @@ namespace {
 class AnswerCorpusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto answer = [this](const httplib::Request&, httplib::Response& res) {
-            std::lock_guard lock(mutex_);
-            res.set_content(body_, "application/json");
-        };
-        server_.Get(".*", answer);
-        server_.Post(".*", answer);
-        server_.set_keep_alive_max_count(1);
-        const int port = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const std::string base = "http://127.0.0.1:" + std::to_string(port);
-        config::settings().worksBaseUrl = base;
-        config::settings().statsBaseUrl = base;
+        config::settings().worksBaseUrl = server_.baseUrl();
+        config::settings().statsBaseUrl = server_.baseUrl();
         HHWebState::webState().setType(0);
     }
     void TearDown() override {
         server_.stop();
-        thread_.join();
     }
-    void answerWith(std::string body) {
-        std::lock_guard lock(mutex_);
-        body_ = std::move(body);
-    }
+    void answerWith(std::string body) { server_.answer(std::move(body)); }
     template <typename Predicate> void waitFor(Predicate done) {
         ASSERT_TRUE(platform::RunLoop::main().runUntil(done, 10));
     }
 
-    httplib::Server server_;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::string body_;
+    testsupport::RecordingServer server_;
     ScopedSettings settings_;
 };
 

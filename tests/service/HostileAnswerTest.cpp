@@ -1,86 +1,22 @@
 // Answers no real service gives: nested beyond the reader's limit, or redirected to
 // another server. Each ends in the request's failure case, with nothing sent elsewhere.
 #include "ServiceFixture.h"
+#include "StatisticsCall.h"
 
 #include "platform/foundation/NSError.h"
 #include "service/XHVemaroApi.h"
+#include "tests/support/LoopbackServer.h"
 
-#include <httplib.h>
-
-#include <chrono>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using platform::NSError;
 
 namespace {
 
-// A loopback server that gives every request the same answer (a redirect, when set, except
-// at "/moved") and records what it got.
-class FixedServer {
-public:
-    FixedServer() {
-        const auto answer = [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex_);
-            seen_.push_back(req.method + " " + req.path +
-                            " cookie=" + req.get_header_value("Cookie") + " body=" + req.body);
-            const bool redirected = !location_.empty() && req.path != "/moved";
-            res.status = redirected ? status_ : 200;
-            if (redirected)
-                res.set_header("Location", location_);
-            res.set_content(body_, "application/json");
-        };
-        server_.Get(".*", answer);
-        server_.Post(".*", answer);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~FixedServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    void answer(std::string body) {
-        std::lock_guard lock(mutex_);
-        status_ = 200;
-        location_.clear();
-        body_ = std::move(body);
-    }
-    void redirect(int status, std::string location) {
-        std::lock_guard lock(mutex_);
-        status_ = status;
-        location_ = std::move(location);
-    }
-    std::vector<std::string> seen() {
-        std::lock_guard lock(mutex_);
-        return seen_;
-    }
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-    std::mutex mutex_;
-    int status_ = 200;
-    std::string location_;
-    std::string body_;
-    std::vector<std::string> seen_;
-};
-
 std::string nested(std::size_t depth, const std::string& inner = "") {
     return std::string(depth, '[') + inner + std::string(depth, ']');
 }
-
-struct StatisticsAnswer {
-    int calls = 0;
-    std::optional<nlohmann::json> json;
-    std::optional<NSError> error;
-    std::optional<platform::NSDate> date;
-};
 
 struct LoginAnswer {
     int calls = 0;
@@ -96,18 +32,7 @@ protected:
         config::settings().statsBaseUrl = server_.baseUrl();
     }
 
-    StatisticsAnswer statistics(int type) {
-        StatisticsAnswer answer;
-        XHVemaroApi::apiRequestDataWithNameId("1042", 0, type,
-                                              [&](auto json, auto error, auto date) {
-                                                  ++answer.calls;
-                                                  answer.json = std::move(json);
-                                                  answer.error = std::move(error);
-                                                  answer.date = date;
-                                              });
-        waitFor([&] { return answer.calls > 0; });
-        return answer;
-    }
+    static StatisticsAnswer statistics(int type) { return requestStatistics("1042", 0, type); }
     LoginAnswer signIn() {
         LoginAnswer answer;
         XHLoginModel model;
@@ -132,7 +57,8 @@ protected:
         return items;
     }
 
-    FixedServer server_;
+    // Gives every request the same answer, or a redirect, and records what it got.
+    testsupport::RecordingServer server_;
 };
 
 TEST_F(HostileAnswerTest, AnswersNestedBeyondTheLimitFailAsTextThatIsNotJson) {
@@ -175,7 +101,7 @@ TEST_F(HostileAnswerTest, AnswersNestedBeyondTheLimitFailAsTextThatIsNotJson) {
 }
 
 TEST_F(HostileAnswerTest, ARedirectToAnotherServerIsAConnectionFailure) {
-    FixedServer other;
+    testsupport::RecordingServer other;
     other.answer(R"({"errorcode":"0","data":{"timecount":[]}})");
     for (int status : {301, 302, 307, 308}) {
         SCOPED_TRACE(status);

@@ -8,6 +8,7 @@
 #include "service/HHAlertLable.h"
 #include "service/HHWebState.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/RunUntilIdle.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,8 @@ protected:
     template <typename Predicate> void waitFor(Predicate done, double seconds = 10) {
         ASSERT_TRUE(platform::RunLoop::main().runUntil(done, seconds));
     }
-    // Runs the main loop for a moment, for things that must not happen.
-    void settle(double seconds = 0.3) {
-        platform::RunLoop::main().runUntil([] { return false; }, seconds);
-    }
+    // Runs the main loop until nothing is left to run, for things that must not happen.
+    static void settle() { EXPECT_TRUE(testsupport::runUntilIdle()); }
 
     // The text of the toast shown on this test's window, or "" when none was shown.
     std::string toastText() const {

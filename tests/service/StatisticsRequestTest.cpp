@@ -1,4 +1,5 @@
 #include "ServiceFixture.h"
+#include "StatisticsCall.h"
 #include "TimeZone.h"
 
 #include "platform/foundation/NSDate.h"
@@ -14,13 +15,6 @@ using platform::NSDate;
 using platform::NSDateFormatter;
 
 namespace {
-
-struct Answer {
-    int calls = 0;
-    std::optional<nlohmann::json> json;
-    std::optional<platform::NSError> error;
-    std::optional<NSDate> date;
-};
 
 std::string local(const std::optional<NSDate>& date) {
     return date ? NSDateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(*date) : "(none)";
@@ -46,18 +40,8 @@ protected:
             static_cast<long long>(platform::RunLoop::main().now()) - std::time(nullptr)));
     }
 
-    Answer request(const std::string& id, long time, int type) {
-        Answer answer;
-        XHVemaroApi::apiRequestDataWithNameId(id, time, type,
-                                              [&](auto json, auto error, auto date) {
-                                                  ++answer.calls;
-                                                  answer.json = std::move(json);
-                                                  answer.error = std::move(error);
-                                                  answer.date = date;
-                                              });
-        waitFor([&] { return answer.calls > 0; });
-        settle(0.05);
-        return answer;
+    static StatisticsAnswer request(const std::string& id, long time, int type) {
+        return requestStatistics(id, time, type);
     }
 
     RecordedRequest lastRequest() {
@@ -169,7 +153,7 @@ TEST_F(StatisticsRequestTest, WithoutNetworkTheCompletionRunsAtOnceThenTheToastS
     for (int type : {0, 3}) {
         window_ = std::make_shared<platform::UIWindow>();
         window_->makeKeyAndVisible();
-        Answer answer;
+        StatisticsAnswer answer;
         bool toastShownBefore = true;
         XHVemaroApi::apiRequestDataWithNameId("0", 3, type, [&](auto json, auto error, auto date) {
             ++answer.calls;
@@ -187,7 +171,7 @@ TEST_F(StatisticsRequestTest, WithoutNetworkTheCompletionRunsAtOnceThenTheToastS
         EXPECT_FALSE(toastShownBefore);
         EXPECT_EQ(toastText(), "网络异常,请检查网络");
     }
-    settle(0.1);
+    settle();
     EXPECT_TRUE(service_.requests().empty());
 }
 

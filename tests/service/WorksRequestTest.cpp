@@ -8,6 +8,7 @@
 #include "service/HHAlertLable.h"
 #include "service/XHAlgorithm.h"
 #include "service/XHVemaroApi.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <httplib.h>
 
@@ -302,7 +303,7 @@ TEST_F(WorksRequestTest, WithoutNetworkTheListAnswersAtOnceWithAnEmptyError) {
     EXPECT_EQ(error->code, 0);
     EXPECT_TRUE(error->domain.empty());
     EXPECT_EQ(toastText(), "");
-    settle(0.1);
+    settle();
     EXPECT_TRUE(service_.requests().empty());
 }
 
@@ -615,15 +616,14 @@ TEST(AppListThroughTheClient, AHundredThousandWorksArriveWhole) {
     body += "]}";
     ASSERT_GT(body.size(), 16u << 20);
 
-    httplib::Server server;
-    server.Get("/api/app/applist", [&](const httplib::Request&, httplib::Response& res) {
+    testsupport::LoopbackServer server;
+    server.http().Get("/api/app/applist", [&](const httplib::Request&, httplib::Response& res) {
         // A type the server does not compress: brotli over 23 MB would take it long.
         res.set_content(body, "application/octet-stream");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
+    server.start();
     ScopedSettings settings;
-    settings.app().worksBaseUrl = "http://127.0.0.1:" + std::to_string(port);
+    settings.app().worksBaseUrl = server.baseUrl();
     HHWebState::webState().setType(0);
 
     int calls = 0;
@@ -637,7 +637,6 @@ TEST(AppListThroughTheClient, AHundredThousandWorksArriveWhole) {
     EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return calls > 0; }, 60));
     settings.restore();
     server.stop();
-    serving.join();
 
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(error);

@@ -330,7 +330,7 @@ protected:
         Points points;
         model.request(id, time, points.recorder());
         waitFor([&] { return points.calls > 0; });
-        settle(0.05);
+        settle();
         return points;
     }
 
@@ -462,7 +462,7 @@ TEST_F(StatisticsModelsTest, WithoutNetworkEachModelAnswersAtOnceWithAnError) {
         EXPECT_TRUE(points.error) << model->name;
         EXPECT_EQ(points.date, model == &spread ? std::nullopt : std::optional(threeDaysAgo))
             << model->name;
-        settle(0.05);
+        settle();
         EXPECT_EQ(points.calls, 1) << model->name;
     }
     EXPECT_TRUE(service_.requests().empty());

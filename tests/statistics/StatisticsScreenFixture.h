@@ -15,6 +15,7 @@
 #include "statistics/XHShareChartViewCell.h"
 #include "statistics/XHSpreadLevelPropagetionViewCell.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/RunUntilIdle.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -76,10 +77,8 @@ protected:
     template <typename Predicate> void waitFor(Predicate done) {
         ASSERT_TRUE(platform::RunLoop::main().runUntil(done, 10));
     }
-    // Runs the main loop for a moment, for things that must not happen.
-    static void settle() {
-        platform::RunLoop::main().runUntil([] { return false; }, 0.3);
-    }
+    // Runs the main loop until nothing is left to run, for things that must not happen.
+    static void settle() { EXPECT_TRUE(testsupport::runUntilIdle()); }
 
     std::vector<devservice::RecordedRequest> statisticsRequests() const {
         std::vector<devservice::RecordedRequest> found;

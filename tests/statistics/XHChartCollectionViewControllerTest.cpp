@@ -228,7 +228,7 @@ TEST_F(XHChartCollectionViewControllerTest,
 TEST_F(XHChartCollectionViewControllerTest, TheAnswerThatArrivesLastStaysDrawn) {
     // Asked first over the network with a late answer, then again offline, whose answer
     // comes at once: the network's answer arrives last and wins.
-    service_.setDelay(std::chrono::milliseconds(300));
+    service_.setDelay(std::chrono::hours(1)); // held until let go below
     auto pager = makePager();
     HHWebState::webState().setType(1);
     pager->collectionView()->reloadData();
@@ -237,6 +237,7 @@ TEST_F(XHChartCollectionViewControllerTest, TheAnswerThatArrivesLastStaysDrawn) 
     const auto chart = std::dynamic_pointer_cast<XHReadingQuantityChartView>(chartOf(cell));
     ASSERT_TRUE(chart);
     EXPECT_FALSE(chart->coordinateItems().has_value()); // the offline answer
+    service_.setDelay(std::chrono::milliseconds(0));
     waitFor([&] { return chart->coordinateItems().has_value(); });
     EXPECT_FALSE(chart->coordinateItems()->empty());
 }

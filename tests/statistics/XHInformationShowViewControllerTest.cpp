@@ -248,6 +248,7 @@ TEST_F(XHInformationShowViewControllerTest, TheWeekIsChosenOnTheReadingPageOnly)
     EXPECT_EQ(lastRequest().path, kPaths[0]);
     EXPECT_EQ(fieldValue(lastRequest().query, "cntHD"), "8H");
     EXPECT_EQ(fieldValue(lastRequest().query, "publishTime"), publishTime(7));
+    settle(); // the day's answer may still come after the week's was asked for
     const auto cell = loadedPage(pages(*screen), 0);
     const auto chart = std::dynamic_pointer_cast<XHReadingQuantityChartView>(chartOf(cell));
     ASSERT_TRUE(chart && chart->coordinateItems());

@@ -1,12 +1,12 @@
 #include "devservice/DevService.h"
 #include "devservice/Images.h"
 #include "devservice/SampleWorks.h"
-#include "platform/foundation/BackgroundQueue.h"
-#include "platform/foundation/NSURLSession.h"
+#include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/ui/UIWebView.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/RunUntilIdle.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +52,7 @@ TEST(WebViewImageLimitTest, APagePictureBeyondThePixelLimitIsLeftOutAsABrokenOne
         webView->layer()->renderInContext(context);
         EXPECT_EQ(context.images().size(), limit == pixels ? 1u : 0u);
     }
-    RunLoop::main().runUntil([] { return NSURLSession::sharedSession().runningTransfers() == 0; },
-                             10);
-    BackgroundQueue::shared().waitUntilIdle();
-    RunLoop::main().runPending();
+    testsupport::runUntilIdle();
     service.stop();
 }
 

@@ -1,19 +1,18 @@
-#include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/ui/HtmlPageLimits.h"
 #include "platform/ui/UIWebView.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/RunUntilIdle.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <chrono>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -43,25 +42,19 @@ std::string repeat(const std::string& piece, std::size_t times) {
 class WebViewLimitsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server_.Get(R"(/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex_);
-            res.set_content(pages_[req.matches[1]], "text/html; charset=utf-8");
-        });
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server_.http().Get(R"(/(\w+))",
+                           [this](const httplib::Request& req, httplib::Response& res) {
+                               std::lock_guard lock(mutex_);
+                               res.set_content(pages_[req.matches[1]], "text/html; charset=utf-8");
+                           });
+        server_.start();
         webView_ = std::make_shared<UIWebView>(CGRectMake(0, 0, 375, 667));
         events_ = std::make_shared<Events>();
         webView_->setDelegate(events_);
     }
     void TearDown() override {
-        RunLoop::main().runUntil(
-            [] { return NSURLSession::sharedSession().runningTransfers() == 0; }, 10);
-        RunLoop::main().runPending();
+        testsupport::runUntilIdle();
         server_.stop();
-        thread_.join();
     }
 
     void serve(const std::string& name, std::string page) {
@@ -71,8 +64,7 @@ protected:
     // Loads the page and answers how the load ended ("finish", "fail CODE").
     std::string load(const std::string& name) {
         events_->all.clear();
-        webView_->loadRequest(
-            NSURLRequest::requestWithURL("http://127.0.0.1:" + std::to_string(port_) + "/" + name));
+        webView_->loadRequest(NSURLRequest::requestWithURL(server_.url("/" + name)));
         const bool ended =
             RunLoop::main().runUntil([this] { return events_->all.size() >= 2; }, 30);
         if (!ended || events_->all[0] != "start")
@@ -90,9 +82,7 @@ protected:
     }
 
     ScopedSettings settings_;
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
+    testsupport::LoopbackServer server_;
     std::mutex mutex_;
     std::map<std::string, std::string> pages_;
     std::shared_ptr<UIWebView> webView_;

@@ -1,20 +1,17 @@
 #include "devservice/DevService.h"
 #include "devservice/SampleWorks.h"
-#include "platform/foundation/NSURLSession.h"
+#include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/ui/UIWebView.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowRenderer.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/RunUntilIdle.h"
 
 #include "Printers.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -35,19 +32,6 @@ public:
     std::vector<std::string> events;
 };
 
-// A loopback port that was free a moment ago and has no listener now.
-int portWithNobodyListening() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 class WebViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,9 +42,7 @@ protected:
     }
     void TearDown() override {
         // Nothing of this test may still be under way in the next one.
-        RunLoop::main().runUntil(
-            [] { return NSURLSession::sharedSession().runningTransfers() == 0; }, 10);
-        RunLoop::main().runPending();
+        testsupport::runUntilIdle();
         service_.stop();
     }
 
@@ -193,7 +175,8 @@ TEST_F(WebViewTest, AFailedConnectionIsToldAndBlanksThePageShownBefore) {
     ASSERT_FALSE(rendered().texts().empty());
 
     delegate_->events.clear();
-    load("http://127.0.0.1:" + std::to_string(portWithNobodyListening()) + "/preview/0");
+    const testsupport::PortWithNobodyListening refusing;
+    load(refusing.baseUrl() + "/preview/0");
     ASSERT_TRUE(waitForEnd());
     ASSERT_EQ(delegate_->events.size(), 2u);
     EXPECT_EQ(delegate_->events[0], "start");
@@ -212,9 +195,7 @@ TEST_F(WebViewTest, ALaterLoadReplacesOneUnderWay) {
     load(service_.baseUrl() + devservice::previewPath("0"));
     load(service_.baseUrl() + devservice::previewPath("no-such-work"));
     ASSERT_TRUE(waitForEnd());
-    RunLoop::main().runUntil([] { return NSURLSession::sharedSession().runningTransfers() == 0; },
-                             10);
-    RunLoop::main().runPending();
+    EXPECT_TRUE(testsupport::runUntilIdle());
     EXPECT_EQ(delegate_->events, (std::vector<std::string>{"start", "finish"}));
     EXPECT_EQ(allText(rendered()), "nosuchwork");
 }
@@ -226,9 +207,7 @@ TEST_F(WebViewTest, TheViewOrItsDelegateMayGoBeforeTheAnswer) {
 
     load(service_.baseUrl() + devservice::previewPath("0"));
     webView_.reset();
-    EXPECT_TRUE(RunLoop::main().runUntil(
-        [] { return NSURLSession::sharedSession().runningTransfers() == 0; }, 10));
-    RunLoop::main().runPending();
+    EXPECT_TRUE(testsupport::runUntilIdle());
 }
 
 } // namespace
