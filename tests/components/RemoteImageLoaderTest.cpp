@@ -8,9 +8,9 @@
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
-#include "tests/support/ScopedSettings.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RunUntilIdle.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "platform/foundation/NSHTTPCookieStorage.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
-#include "tests/support/ScopedSettings.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RunUntilIdle.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -2,8 +2,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "service/HHWebState.h"
 #include "service/XHVemaroApi.h"
-#include "tests/support/ScopedSettings.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,7 @@ protected:
         config::settings().statsBaseUrl = server_.baseUrl();
         HHWebState::webState().setType(0);
     }
-    void TearDown() override {
-        server_.stop();
-    }
+    void TearDown() override { server_.stop(); }
     void answerWith(std::string body) { server_.answer(std::move(body)); }
     template <typename Predicate> void waitFor(Predicate done) {
         ASSERT_TRUE(platform::RunLoop::main().runUntil(done, 10));

@@ -7,8 +7,8 @@
 #include "platform/ui/UIWindow.h"
 #include "service/HHAlertLable.h"
 #include "service/HHWebState.h"
-#include "tests/support/ScopedSettings.h"
 #include "tests/support/RunUntilIdle.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/ui/UIWebView.h"
-#include "tests/support/ScopedSettings.h"
 #include "tests/support/RunUntilIdle.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 

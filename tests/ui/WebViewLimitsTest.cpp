@@ -2,9 +2,9 @@
 #include "platform/graphics/RecordingContext.h"
 #include "platform/ui/HtmlPageLimits.h"
 #include "platform/ui/UIWebView.h"
-#include "tests/support/ScopedSettings.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RunUntilIdle.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
