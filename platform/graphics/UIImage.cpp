@@ -41,12 +41,8 @@ std::map<std::string, std::shared_ptr<Preload>>& namedPreloads() {
     return preloads;
 }
 
-std::shared_ptr<UIImage> decode(const unsigned char* bytes, std::size_t length,
-                                std::size_t maxPixels) {
-    if (bytes == nullptr || length == 0)
-        return nullptr;
-    auto picture = decodePicture(std::string_view(reinterpret_cast<const char*>(bytes), length),
-                                 maxPixels, UIImage::kMaxPixelSide);
+std::shared_ptr<UIImage> decode(std::string_view bytes, std::size_t maxPixels) {
+    auto picture = decodePicture(bytes, maxPixels, UIImage::kMaxPixelSide);
     if (!picture)
         return nullptr;
     return std::make_shared<UIImage>(picture->width, picture->height, std::move(picture->pixels));
@@ -68,11 +64,12 @@ std::shared_ptr<UIImage> UIImage::imageWithData(std::string_view bytes) {
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(const std::vector<std::uint8_t>& bytes) {
-    return decode(bytes.data(), bytes.size(), platformSettings().maxImagePixels);
+    return decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                  platformSettings().maxImagePixels);
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(std::string_view bytes, std::size_t maxPixels) {
-    return decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), maxPixels);
+    return decode(bytes, maxPixels);
 }
 
 void UIImage::imageWithDataInBackground(std::string bytes, DecodeCompletion done) {
