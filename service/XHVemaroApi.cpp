@@ -2,11 +2,13 @@
 
 #include "config/Settings.h"
 #include "platform/foundation/BackgroundQueue.h"
+#include "platform/foundation/CivilDays.h"
 #include "platform/foundation/JSONSerialization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSHTTPCookieStorage.h"
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/PercentEncoding.h"
+#include "platform/foundation/PlatformSettings.h"
 #include "platform/foundation/RunLoop.h"
 #include "service/HHAlertLable.h"
 #include "service/HHWebState.h"
@@ -302,27 +304,8 @@ long zoneOffset(std::time_t t) {
     return localtime_r(&t, &fields) ? fields.tm_gmtoff : 0;
 }
 
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, and back.
-std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void civilFromDays(std::int64_t z, std::int64_t& y, int& m, int& d) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = yoe + era * 400 + (m <= 2);
-}
+using platform::civil::civilFromDays;
+using platform::civil::daysFromCivil;
 
 int digits(std::string_view text, std::size_t at, std::size_t count) {
     int value = 0;
@@ -551,7 +534,7 @@ std::vector<std::shared_ptr<CellModel>> XHVemaroApi::appListFromBody(std::string
 }
 
 std::vector<std::shared_ptr<CellModel>> XHVemaroApi::appListFromBody(std::string_view body) {
-    return appListFromBody(body, config::settings().maxJsonDepth);
+    return appListFromBody(body, platform::platformSettings().maxJsonDepth);
 }
 
 void XHVemaroApi::apiGetAppListDataCompletionHandle(AppListCompletionHandle completion) {
@@ -578,7 +561,7 @@ void XHVemaroApi::apiGetAppListDataCompletionHandle(AppListCompletionHandle comp
             // A time zone changed since the last date is loaded here, on the main thread;
             // the reader then only reads it.
             loadTimeZone();
-            const std::size_t maxDepth = config::settings().maxJsonDepth;
+            const std::size_t maxDepth = platform::platformSettings().maxJsonDepth;
             const std::uint64_t ticket = ArrivalOrder::shared().ticket();
             platform::BackgroundQueue::shared().async<Items>(
                 [body, maxDepth] { return appListFromBody(*body, maxDepth); },
