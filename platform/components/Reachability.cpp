@@ -1,5 +1,6 @@
 #include "platform/components/Reachability.h"
 
+#include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/RunLoop.h"
@@ -13,7 +14,6 @@
 
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 namespace platform {
 
@@ -148,15 +148,14 @@ void Reachability::check() {
         source = &Reachability::systemStatus;
     // Name lookups can block for seconds: ask off the main thread, report on it.
     std::weak_ptr<Reachability> weak = weak_from_this();
-    std::thread([weak, source = std::move(source), host = host_] {
-        const NetworkStatus status = source(host);
-        RunLoop::main().post([weak, status] {
+    BackgroundQueue::shared().async<NetworkStatus>(
+        [source = std::move(source), host = host_] { return source(host); },
+        [weak](NetworkStatus status) {
             if (auto self = weak.lock()) {
                 self->checking_ = false;
                 self->report(status);
             }
         });
-    }).detach();
 }
 
 void Reachability::report(NetworkStatus status) {

@@ -4,7 +4,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
-#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIWindow.h"
 
 #include <SDL.h>
@@ -252,10 +251,14 @@ void DesktopBackend::handle(const SDL_Event& event) {
     }
 }
 
-void DesktopBackend::sendTouch(int phase, int x, int y) {
+CGPoint DesktopBackend::screenPoint(int x, int y) const {
     const CGRect screen = UIScreen::mainScreen().bounds();
-    const CGPoint point =
-        CGPointMake(x * screen.size.width / windowWidth(), y * screen.size.height / windowHeight());
+    return CGPointMake(x * screen.size.width / windowWidth(),
+                       y * screen.size.height / windowHeight());
+}
+
+void DesktopBackend::sendTouch(int phase, int x, int y) {
+    const CGPoint point = screenPoint(x, y);
     // The whole touch goes to the window it began in, even if another became key meanwhile.
     if (phase == UITouchPhaseBegan)
         touched_ = UIApplication::sharedApplication().keyWindow();
@@ -268,15 +271,8 @@ void DesktopBackend::sendTouch(int phase, int x, int y) {
 
 void DesktopBackend::scrollWheel(int x, int y, int notches) {
     const auto window = UIApplication::sharedApplication().keyWindow();
-    if (!window)
-        return;
-    const CGRect screen = UIScreen::mainScreen().bounds();
-    const CGPoint point =
-        CGPointMake(x * screen.size.width / windowWidth(), y * screen.size.height / windowHeight());
-    for (auto view = window->hitTest(point); view; view = view->superview())
-        if (auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view))
-            if (scrollView->scrollHorizontallyByWheel(notches))
-                return;
+    if (window)
+        window->sendWheel(screenPoint(x, y), notches);
 }
 
 void DesktopBackend::renderIfNeeded() {

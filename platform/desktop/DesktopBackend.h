@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/CGPoint.h"
 #include "platform/ui/UIApplicationBackend.h"
 #include "platform/ui/WindowRenderer.h"
 
@@ -54,6 +55,8 @@ private:
     void handle(const SDL_Event& event);
     void renderIfNeeded();
     void present();
+    // A mouse position in the window's coordinates, in points of the screen.
+    CGPoint screenPoint(int x, int y) const;
     void sendTouch(int phase, int x, int y);
     void scrollWheel(int x, int y, int notches);
     void saveScreenshot();

@@ -3,6 +3,7 @@
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIViewController.h"
 
 namespace platform {
@@ -54,6 +55,13 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
 
 void UIWindow::sendTouch(UITouchPhase phase, CGPoint point) {
     touches_->send(phase, point);
+}
+
+void UIWindow::sendWheel(CGPoint point, int notches) {
+    for (auto view = hitTest(point); view; view = view->superview())
+        if (auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view))
+            if (scrollView->scrollHorizontallyByWheel(notches))
+                return;
 }
 
 void UIWindow::makeKeyWindow() {

@@ -1,6 +1,7 @@
 #include "platform/components/Reachability.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/RunUntilIdle.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ protected:
     // Lets the monitor's check run (it asks off the main thread).
     void tick(double seconds) {
         RunLoop::main().advance(seconds);
-        RunLoop::main().runUntil([] { return false; }, 0.1);
+        ASSERT_TRUE(testsupport::runUntilIdle());
     }
 
     std::atomic<int> status_{static_cast<int>(NetworkStatus::ReachableViaWiFi)};

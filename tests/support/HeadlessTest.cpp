@@ -125,6 +125,12 @@ void HeadlessTest::tapAt(CGPoint point) {
     runPending();
 }
 
+void HeadlessTest::wheelAt(CGPoint point, int notches) {
+    runPending();
+    keyWindow()->sendWheel(point, notches);
+    runPending();
+}
+
 void HeadlessTest::drag(const UIView& view, double dx, double dy) {
     const CGRect b = view.bounds();
     dragFrom(view.convertPointToView(CGPointMake(CGRectGetMidX(b), CGRectGetMidY(b)), nullptr), dx,

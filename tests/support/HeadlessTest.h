@@ -44,6 +44,8 @@ protected:
     // steps, then lifted.
     void drag(const platform::UIView& view, double dx, double dy);
     void dragFrom(platform::CGPoint start, double dx, double dy);
+    // A mouse wheel turned by `notches` (positive: towards the end) over `point`.
+    void wheelAt(platform::CGPoint point, int notches);
     // Taps the field unless it is the first responder already, then types.
     void type(platform::UITextField& field, const std::string& text);
     void pressReturn();
