@@ -40,8 +40,9 @@ protected:
     // (tick x + hourDx, H - 20) and the date text "MM-dd" at (tick x, H - 10), raised
     // where the font's ink would not fit there (chart::hourLabelRows).
     void drawHourLabels(platform::CGContext& context, std::size_t hourFrom, double hourDx);
-    // Dots at the points' hour slots (plus `dotOffset`) and one segment layer per pair of
-    // consecutive dots, stroked in over `duration` seconds when animated.
+    // Dots at the points' hour slots (plus `dotOffset`), each place painted once, and the
+    // line through them as segment layers (SegmentLayer), stroked in over `duration`
+    // seconds when animated.
     void drawDotsAndSegments(platform::CGContext& context, bool animated,
                              const platform::UIColor& color, const CoordinateItems& items,
                              bool showPoint, double dotOffset, double duration);

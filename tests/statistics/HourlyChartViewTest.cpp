@@ -4,11 +4,12 @@
 
 #include "platform/graphics/TextLayout.h"
 #include "statistics/charts/HourAxis.h"
+#include "statistics/charts/SegmentLayer.h"
 
 #include "ChartFixture.h"
 
 #include <algorithm>
-
+#include <cmath>
 #include <functional>
 
 using namespace platform;
@@ -188,13 +189,132 @@ TEST_P(HourlyChartViewTest, EachSegmentLayerShowsTheSegmentsUpToItsOwn) {
     const double x1 = GetParam().dotX0 + 10;
     const auto segments = shapes(*view);
     ASSERT_EQ(segments.size(), 2u);
-    EXPECT_EQ(pathPoints(segments[0]->path()), (std::vector<CGPoint>{{x1, 320}, {x1 + 10, 220}}));
-    EXPECT_EQ(pathPoints(segments[1]->path()),
+    std::vector<CGPath> shown;
+    for (const auto& segment : segments) {
+        const auto line = std::dynamic_pointer_cast<SegmentLayer>(segment);
+        ASSERT_TRUE(line);
+        shown.push_back(line->shownPath());
+    }
+    EXPECT_EQ(pathPoints(shown[0]), (std::vector<CGPoint>{{x1, 320}, {x1 + 10, 220}}));
+    EXPECT_EQ(pathPoints(shown[1]),
               (std::vector<CGPoint>{{x1, 320}, {x1 + 10, 220}, {x1 + 10, 220}, {x1 + 20, 20}}));
-    EXPECT_EQ(segments[1]->path().elements()[2].type, CGPath::ElementType::MoveTo); // unjoined
+    EXPECT_EQ(shown[1].elements()[2].type, CGPath::ElementType::MoveTo); // unjoined
+    // A layer's own path is its segment.
+    EXPECT_EQ(pathPoints(segments[1]->path()),
+              (std::vector<CGPoint>{{x1 + 10, 220}, {x1 + 20, 20}}));
     advance(GetParam().strokeSeconds / 4);
     EXPECT_DOUBLE_EQ(segments[0]->presentationStrokeEnd(), 0.25);
     EXPECT_DOUBLE_EQ(segments[1]->presentationStrokeEnd(), 0.25); // started together
+}
+
+// Together the segment layers show the line up to the top layer's stroke end, as the top
+// layer alone would; each stretch of it is stroked once, not once by every layer above.
+TEST_P(HourlyChartViewTest, SegmentLayersStrokeEachStretchOfTheLineOnce) {
+    auto view = chartWith(
+        points({{"08-15 01", "10"}, {"08-15 02", "20"}, {"08-15 03", "40"}, {"08-15 05", "40"}}));
+    view->layer()->displayIfNeeded();
+    const auto segments = shapes(*view);
+    ASSERT_EQ(segments.size(), 3u);
+    const CGPath line = std::dynamic_pointer_cast<SegmentLayer>(segments.back())->shownPath();
+    const double seconds = GetParam().strokeSeconds;
+
+    // The line's strokes in drawing order as one walk: where it ends and how long it is.
+    struct Walk {
+        std::size_t strokes = 0;
+        double length = 0;
+        CGPoint end;
+    };
+    const auto walk = [&](const RecordingContext& frame) {
+        Walk w;
+        for (const auto& stroke : frame.strokes()) {
+            if (!(stroke.color == chart::lineColor()))
+                continue;
+            ++w.strokes;
+            EXPECT_EQ(stroke.lineWidth, 2.0);
+            for (const auto& part : stroke.path.polylines()) {
+                // Each stretch starts where the one before ended.
+                EXPECT_NEAR(part.front().x, w.length > 0 ? w.end.x : line.elements()[0].points[0].x,
+                            1e-9);
+                EXPECT_NEAR(part.front().y, w.length > 0 ? w.end.y : line.elements()[0].points[0].y,
+                            1e-9);
+                for (std::size_t i = 1; i < part.size(); ++i)
+                    w.length += std::hypot(part[i].x - part[i - 1].x, part[i].y - part[i - 1].y);
+                w.end = part.back();
+            }
+        }
+        return w;
+    };
+    double at = 0;
+    for (const double fraction : {0.0, 0.25, 0.5, 0.9, 1.0}) {
+        SCOPED_TRACE(fraction);
+        advance((fraction - at) * seconds);
+        at = fraction;
+        RecordingContext frame;
+        view->layer()->renderInContext(frame);
+        const Walk w = walk(frame);
+        // The clock's seconds carry the fraction within a hair.
+        EXPECT_NEAR(w.length, fraction * line.length(), 1e-6);
+        if (fraction > 0) {
+            const CGPoint end = line.trimmed(0, fraction).polylines().back().back();
+            EXPECT_NEAR(w.end.x, end.x, 1e-6);
+            EXPECT_NEAR(w.end.y, end.y, 1e-6);
+        }
+        // Drawn again, the same.
+        RecordingContext again;
+        view->layer()->renderInContext(again);
+        EXPECT_EQ(again.strokes().size(), frame.strokes().size());
+    }
+    // Drawn alone, a layer shows its own and every earlier segment.
+    RecordingContext alone;
+    segments[1]->renderInContext(alone);
+    const Walk w = walk(alone);
+    EXPECT_EQ(w.strokes, 1u);
+    EXPECT_NEAR(w.length,
+                std::dynamic_pointer_cast<SegmentLayer>(segments[1])->shownPath().length(), 1e-9);
+}
+
+// An answer that repeats its hours walks the same dots and segments again: each is drawn
+// once. A repeated segment gets no layer of its own, but the last one stays, so the line is
+// stroked in at the pace of all its segments.
+TEST_P(HourlyChartViewTest, AnAnswerThatRepeatsItsHoursDrawsEachDotAndSegmentOnce) {
+    auto view = chartWith(points({{"08-15 01", "10"},
+                                  {"08-15 02", "20"},
+                                  {"08-15 01", "10"},
+                                  {"08-15 02", "20"},
+                                  {"08-15 03", "40"}}));
+    const CGPoint a{GetParam().dotX0 + 10, 320};
+    const CGPoint b{GetParam().dotX0 + 20, 220};
+    const CGPoint c{GetParam().dotX0 + 30, 20};
+    EXPECT_EQ(dotBoxes(drawn(*view)), (std::vector<CGRect>{CGRectMake(a.x - 4, a.y - 4, 8, 8),
+                                                           CGRectMake(b.x - 4, b.y - 4, 8, 8),
+                                                           CGRectMake(c.x - 4, c.y - 4, 8, 8)}));
+    view->layer()->displayIfNeeded(); // the pass whose line is rendered below
+    const auto segments = shapes(*view);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(pathPoints(segments[0]->path()), (std::vector<CGPoint>{a, b}));
+    EXPECT_EQ(pathPoints(segments[1]->path()), (std::vector<CGPoint>{b, c}));
+    EXPECT_EQ(pathPoints(std::dynamic_pointer_cast<SegmentLayer>(segments[1])->shownPath()),
+              (std::vector<CGPoint>{a, b, b, a, a, b, b, c}));
+
+    const auto strokedNow = [&] {
+        RecordingContext frame;
+        view->layer()->renderInContext(frame);
+        std::vector<std::vector<CGPoint>> parts;
+        for (const auto& stroke : frame.strokes())
+            if (stroke.color == chart::lineColor())
+                for (const auto& part : stroke.path.polylines())
+                    parts.push_back(part);
+        return parts;
+    };
+    // Halfway, (3 ab + bc) / 2 along, the line has gone from a to b, back to a, and on
+    // towards b again: only a to b is stroked.
+    advance(GetParam().strokeSeconds / 2);
+    double length = 0;
+    for (const auto& part : strokedNow())
+        length += std::hypot(part.back().x - part.front().x, part.back().y - part.front().y);
+    EXPECT_NEAR(length, std::hypot(b.x - a.x, b.y - a.y), 1e-6);
+    advance(GetParam().strokeSeconds / 2);
+    EXPECT_EQ(strokedNow(), (std::vector<std::vector<CGPoint>>{{a, b}, {b, c}}));
 }
 
 TEST_P(HourlyChartViewTest, ClosingMidnightLiesAtTheLastTickPlusTheOffset) {
