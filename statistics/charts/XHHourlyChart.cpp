@@ -58,14 +58,10 @@ void XHHourlyChart::setCoordinateItems(CoordinateItems items) {
 
 void XHHourlyChart::setCurrTime(std::optional<platform::NSDate> time) {
     currTime_ = time;
-    axis_.reset();
-    pointSlots_.reset();
 }
 
 void XHHourlyChart::setDay(long day) {
     day_ = day;
-    axis_.reset();
-    pointSlots_.reset();
 }
 
 std::vector<std::string> XHHourlyChart::xTextArr() {
@@ -80,22 +76,33 @@ long XHHourlyChart::getNumWithXVlaue(const std::optional<std::string>& text) {
 
 bool XHHourlyChart::beginPass() {
     removeAllSublayers();
-    return currTime_.has_value();
+    if (!currTime_)
+        return false;
+    refreshAxis();
+    return true;
+}
+
+void XHHourlyChart::refreshAxis() {
+    std::vector<std::string> ticks = xTextArr();
+    std::vector<std::optional<std::string>> stamps = chart::slotStamps(ticks, day_);
+    if (axis_ && axis_->ticks == ticks && axis_->stamps == stamps)
+        return;
+    Axis made;
+    for (std::size_t k = 0; k < stamps.size(); ++k)
+        if (stamps[k])
+            made.slots.emplace(*stamps[k], static_cast<long>(k) + 1);
+    for (const std::string& tick : ticks)
+        made.dateTexts.push_back(chart::prefix(tick, 5));
+    made.dateInk = inkOf(made.dateTexts);
+    made.ticks = std::move(ticks);
+    made.stamps = std::move(stamps);
+    axis_ = std::move(made);
+    pointSlots_.reset();
 }
 
 XHHourlyChart::Axis& XHHourlyChart::axis() {
-    if (!axis_) {
-        Axis made;
-        made.ticks = xTextArr();
-        const auto stamps = chart::slotStamps(made.ticks, day_);
-        for (std::size_t k = 0; k < stamps.size(); ++k)
-            if (stamps[k])
-                made.slots.emplace(*stamps[k], static_cast<long>(k) + 1);
-        for (const std::string& tick : made.ticks)
-            made.dateTexts.push_back(chart::prefix(tick, 5));
-        made.dateInk = inkOf(made.dateTexts);
-        axis_ = std::move(made);
-    }
+    if (!axis_)
+        refreshAxis();
     return *axis_;
 }
 

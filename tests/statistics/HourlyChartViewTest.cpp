@@ -7,6 +7,7 @@
 #include "statistics/charts/SegmentLayer.h"
 
 #include "ChartFixture.h"
+#include "tests/service/TimeZone.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,6 +150,31 @@ TEST_P(HourlyChartViewTest, ANewDayOrNewPointsRedrawWithTheirOwnSlots) {
     view->setCoordinateItems(points({{"08-16 04", "50"}}));
     context = drawn(*view);
     EXPECT_EQ(dotBoxes(context), (std::vector<CGRect>{CGRectMake(x0 + 20 - 4, 16, 8, 8)}));
+}
+
+// The axis follows the device's time zone: a redraw after the zone changed draws that
+// zone's dates and places the points by its hours.
+TEST_P(HourlyChartViewTest, ARedrawAfterTheTimeZoneChangedFollowsTheZone) {
+    auto view = chartWith(points({{"08-15 07", "25"}, {"08-14 07", "50"}}));
+    const double x7 = GetParam().dotX0 + 70;
+    struct Case {
+        const char* zone;
+        const char* firstDate;
+        CGRect dot;
+    };
+    // 2023-08-15 10:00 in Shanghai is 08-14 19:00 in Los Angeles.
+    const Case cases[] = {
+        {"Asia/Shanghai", "08-15", CGRectMake(x7 - 4, 216, 8, 8)},
+        {"America/Los_Angeles", "08-14", CGRectMake(x7 - 4, 16, 8, 8)},
+        {"Asia/Shanghai", "08-15", CGRectMake(x7 - 4, 216, 8, 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        ScopedTimeZone zone(c.zone);
+        const auto context = drawn(*view);
+        EXPECT_EQ(texts(context)[1], c.firstDate);
+        EXPECT_EQ(dotBoxes(context), std::vector<CGRect>{c.dot});
+    }
 }
 
 TEST_P(HourlyChartViewTest, DotsAtTheirSlotsAndOneSegmentStrokedIn) {
