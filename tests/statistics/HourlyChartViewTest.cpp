@@ -3,13 +3,11 @@
 #include "statistics/charts/XHShareChartView.h"
 
 #include "platform/graphics/TextLayout.h"
-#include "statistics/charts/HourAxis.h"
 #include "statistics/charts/SegmentLayer.h"
 
 #include "ChartFixture.h"
 #include "tests/service/TimeZone.h"
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -100,32 +98,33 @@ TEST_P(HourlyChartViewTest, HourAndDateLabelsUnderTheTicks) {
         if (text.atPoint)
             atPoints.push_back(text);
     ASSERT_EQ(atPoints.size(), 14u); // an hour and a date text per tick
-    // The lines start at H - 20 and H - 10, raised as far as the font's ink needs.
-    const auto inkOf = [&](std::size_t first) {
-        chart::InkSpan span{1e9, -1e9};
-        for (std::size_t i = first; i < atPoints.size(); i += 2) {
-            const CGRect ink = cachedTextLayout(atPoints[i].text, atPoints[i].attributes).inkRect();
-            span.top = std::min(span.top, ink.origin.y);
-            span.bottom = std::max(span.bottom, ink.origin.y + ink.size.height);
-        }
-        return span;
-    };
-    const chart::HourLabelRows rows = chart::hourLabelRows(440, inkOf(0), inkOf(1));
-    EXPECT_LE(rows.hourTop, 420);
-    EXPECT_LE(rows.dateTop, 430);
+    // Where the font's ink fits, the hour line's top left is (x - 2, 420) and the date's
+    // (x, 430) (x + 2 for the heat view's hour; chart::hourLabelRows is pinned there with
+    // such inks). The system font's glyphs sit low in a tall line: at 430 the dates' ink
+    // would end below the view, so the measured placement raises the date line until its
+    // ink ends a point inside, and the hour line until its ink ends a point above the
+    // date's.
+    constexpr double kHourTop = 418.0205078125;
+    constexpr double kDateTop = 427.2705078125;
     const double hourDx = GetParam().hourOrigin2.x - 120;
     for (int i = 0; i < 7; ++i) {
         const auto& hour = atPoints[static_cast<std::size_t>(2 * i)];
         const auto& date = atPoints[static_cast<std::size_t>(2 * i + 1)];
-        EXPECT_EQ(hour.rect.origin, CGPointMake(40 + 40 * i + hourDx, rows.hourTop)) << i;
-        EXPECT_EQ(date.rect.origin, CGPointMake(40 + 40 * i, rows.dateTop)) << i;
+        EXPECT_EQ(hour.rect.origin, CGPointMake(40 + 40 * i + hourDx, kHourTop)) << i;
+        EXPECT_EQ(date.rect.origin, CGPointMake(40 + 40 * i, kDateTop)) << i;
         EXPECT_EQ(date.text, i < 6 ? "08-15" : "08-16");
         EXPECT_EQ(hour.attributes.foregroundColor, UIColor::grayColor());
         EXPECT_EQ(hour.attributes.font, UIFont::systemFontOfSize(10));
         EXPECT_EQ(date.attributes.font, UIFont::systemFontOfSize(10));
     }
+    const CGRect hourInk = cachedTextLayout(atPoints[4].text, atPoints[4].attributes).inkRect();
+    const CGRect dateInk = cachedTextLayout(atPoints[5].text, atPoints[5].attributes).inkRect();
+    EXPECT_GT(430 + dateInk.origin.y + dateInk.size.height, 440);
+    EXPECT_DOUBLE_EQ(kDateTop + dateInk.origin.y + dateInk.size.height, 439);
+    EXPECT_LE(kHourTop + hourInk.origin.y + hourInk.size.height, kDateTop + dateInk.origin.y - 1);
     EXPECT_EQ(atPoints[4].text, GetParam().hourText2);
-    EXPECT_EQ(atPoints[4].rect.origin.x, GetParam().hourOrigin2.x);
+    EXPECT_EQ(atPoints[4].rect.origin, CGPointMake(GetParam().hourOrigin2.x, kHourTop));
+    EXPECT_EQ(atPoints[5].rect.origin, CGPointMake(120, kDateTop));
 }
 
 // The axis and the slots are kept between passes: a new day, new points or a new day
