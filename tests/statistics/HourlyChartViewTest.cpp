@@ -54,6 +54,16 @@ const HourlyView kViews[] = {
      "0.0000"},
 };
 
+// Test names and failure messages name the view, not the parameter's bytes.
+void PrintTo(const HourlyView& view, std::ostream* os) {
+    *os << view.name;
+}
+
+TEST(HourlyViewParameterTest, PrintsAsItsName) {
+    for (const HourlyView& view : kViews)
+        EXPECT_EQ(::testing::PrintToString(view), view.name);
+}
+
 class HourlyChartViewTest : public ChartFixture, public ::testing::WithParamInterface<HourlyView> {
 protected:
     // A view for 15 August with the given points.
