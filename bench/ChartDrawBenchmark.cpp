@@ -3,7 +3,9 @@
 // animations have ended. Beside each, a baseline that paints the same primitives (fills,
 // strokes, the same texts) with Cairo directly, its texts laid out once by Pango and kept
 // across passes as the app keeps its laid-out texts. The week bars also write their value
-// labels to the log, so their baseline writes the same lines, one write each.
+// labels to the log, so their baseline writes the same lines, one write each. The hourly
+// views also draw an odd answer of 960 points, forty to an hour, beside the day's 24 in
+// the same run: the figure is the ratio of the two.
 
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/RunLoop.h"
@@ -20,6 +22,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -88,13 +91,19 @@ private:
     int saved_;
 };
 
-chart::CoordinateItems dayPoints(double scale) {
+// The day's hourly values. Past 24 points the hours come round again: with the same values
+// (an answer that repeats its day), or each round half a unit higher (an answer whose
+// points all differ).
+enum class Rounds { Repeat, Differ };
+chart::CoordinateItems dayPoints(double scale, int count, Rounds rounds = Rounds::Repeat) {
     std::vector<std::shared_ptr<CoordinateItem>> items;
-    for (int hour = 0; hour < 24; ++hour) {
+    for (int i = 0; i < count; ++i) {
+        const int hour = i % 24;
         char stamp[16];
         std::snprintf(stamp, sizeof stamp, "08-15 %02d", hour);
+        const double value = kDay[hour] + (rounds == Rounds::Differ ? 0.5 * (i / 24) : 0);
         items.push_back(
-            CoordinateItem::coordinateItemWithXValue(stamp, std::to_string(kDay[hour] * scale)));
+            CoordinateItem::coordinateItemWithXValue(stamp, std::to_string(value * scale)));
     }
     return items;
 }
@@ -110,11 +119,12 @@ platform::NSDate localDate(const char* stamp) {
     return *platform::NSDateFormatter("yyyy-MM-dd HH").dateFromString(stamp);
 }
 
-template <typename View> std::shared_ptr<View> hourlyView(double scale) {
+template <typename View>
+std::shared_ptr<View> hourlyView(double scale, int count, Rounds rounds = Rounds::Repeat) {
     auto view = std::make_shared<View>(kFrame);
     view->setCurrTime(localDate("2023-08-15 10"));
     view->setDay(1);
-    view->setCoordinateItems(dayPoints(scale));
+    view->setCoordinateItems(dayPoints(scale, count, rounds));
     return view;
 }
 
@@ -134,14 +144,22 @@ void chartPass(benchmark::State& state, platform::UIView& view, double animation
     platform::RunLoop::main().useRealClock();
 }
 
+// The argument is the number of points.
 void BM_ReadingQuantityChartView(benchmark::State& state) {
-    chartPass(state, *hourlyView<XHReadingQuantityChartView>(1), 2.0);
+    const int count = static_cast<int>(state.range(0));
+    chartPass(state, *hourlyView<XHReadingQuantityChartView>(1, count), 2.0);
+}
+void BM_ReadingQuantityChartViewAllDiffer(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    chartPass(state, *hourlyView<XHReadingQuantityChartView>(1, count, Rounds::Differ), 2.0);
 }
 void BM_ShareChartView(benchmark::State& state) {
-    chartPass(state, *hourlyView<XHShareChartView>(0.01), 1.0);
+    const int count = static_cast<int>(state.range(0));
+    chartPass(state, *hourlyView<XHShareChartView>(0.01, count), 1.0);
 }
 void BM_HeatChartView(benchmark::State& state) {
-    chartPass(state, *hourlyView<ChartView>(0.137), 2.0);
+    const int count = static_cast<int>(state.range(0));
+    chartPass(state, *hourlyView<ChartView>(0.137, count), 2.0);
 }
 void BM_ReadingQuantityWeek(benchmark::State& state) {
     XHReadingQuantityChartView view(kFrame);
@@ -261,7 +279,8 @@ std::vector<Text> valueLabels(const std::array<std::string, 11>& texts) {
     return labels;
 }
 
-void BM_CairoHourlyBaseline(benchmark::State& state) {
+// The reading chart's pass over `count` points of dayPoints, every dot and segment drawn.
+void cairoHourly(benchmark::State& state, int count, Rounds rounds) {
     Target target;
     cairo_t* cr = target.cr();
     Labels labels(cr);
@@ -271,11 +290,18 @@ void BM_CairoHourlyBaseline(benchmark::State& state) {
         labels.add({hour, 38.0 + 40 * i, 420, 0});
         labels.add({i < 6 ? "08-15" : "08-16", 40.0 + 40 * i, 430, 0});
     }
-    for (const Text& t : valueLabels(chart::valueLabelTexts(chart::ValueFormat::OneDecimal, 27)))
+    const chart::CoordinateItems points = dayPoints(1, count, rounds);
+    std::vector<double> values;
+    for (const auto& item : *points)
+        values.push_back(std::stod(*item->yValue()));
+    const double maximum = *std::max_element(values.begin(), values.end());
+    for (const Text& t :
+         valueLabels(chart::valueLabelTexts(chart::ValueFormat::OneDecimal, maximum)))
         labels.add(t);
     std::vector<platform::CGPoint> dots;
-    for (int hour = 0; hour < 24; ++hour)
-        dots.push_back({62.0 + 10 * hour, (1 - kDay[hour] / 27) * 400 + 20});
+    for (std::size_t i = 0; i < values.size(); ++i)
+        dots.push_back(
+            {62.0 + 10 * static_cast<double>(i % 24), (1 - values[i] / maximum) * 400 + 20});
 
     for (auto _ : state) {
         target.clear();
@@ -287,16 +313,21 @@ void BM_CairoHourlyBaseline(benchmark::State& state) {
             cairo_arc(cr, dot.x, dot.y, 4, 0, 2 * G_PI);
             cairo_fill(cr);
         }
-        // Segment layer k strokes the pieces 0 to k.
+        // Each segment layer strokes its own piece once the line is drawn in.
         cairo_set_line_width(cr, 2);
         for (std::size_t k = 0; k + 1 < dots.size(); ++k) {
-            for (std::size_t j = 0; j <= k; ++j) {
-                cairo_move_to(cr, dots[j].x, dots[j].y);
-                cairo_line_to(cr, dots[j + 1].x, dots[j + 1].y);
-            }
+            cairo_move_to(cr, dots[k].x, dots[k].y);
+            cairo_line_to(cr, dots[k + 1].x, dots[k + 1].y);
             cairo_stroke(cr);
         }
     }
+}
+
+void BM_CairoHourlyBaseline(benchmark::State& state) {
+    cairoHourly(state, 24, Rounds::Repeat);
+}
+void BM_CairoHourlyAllDifferBaseline(benchmark::State& state) {
+    cairoHourly(state, static_cast<int>(state.range(0)), Rounds::Differ);
 }
 
 void BM_CairoWeekBaseline(benchmark::State& state) {
@@ -355,10 +386,12 @@ void BM_CairoSpreadBaseline(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ReadingQuantityChartView)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ShareChartView)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HeatChartView)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadingQuantityChartView)->Arg(24)->Arg(960)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadingQuantityChartViewAllDiffer)->Arg(960)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShareChartView)->Arg(24)->Arg(960)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeatChartView)->Arg(24)->Arg(960)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CairoHourlyBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CairoHourlyAllDifferBaseline)->Arg(960)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadingQuantityWeek)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CairoWeekBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BarChatView)->Unit(benchmark::kMicrosecond);

@@ -3,9 +3,11 @@
 #include "platform/graphics/TextAttributes.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/CABasicAnimation.h"
-#include "platform/ui/CAShapeLayer.h"
+#include "statistics/charts/SegmentLayer.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_set>
 
 using platform::CGContext;
 using platform::CGPoint;
@@ -19,6 +21,12 @@ platform::TextAttributes labelAttributes() {
     attributes.font = platform::UIFont::systemFontOfSize(chart::kLabelFontSize);
     return attributes;
 }
+
+struct PointHash {
+    std::size_t operator()(const CGPoint& p) const {
+        return std::hash<double>{}(p.x) * 1'000'003 ^ std::hash<double>{}(p.y);
+    }
+};
 
 // The rows that the texts' glyphs cover, all of them together.
 chart::InkSpan inkOf(const std::vector<std::string>& texts) {
@@ -50,14 +58,10 @@ void XHHourlyChart::setCoordinateItems(CoordinateItems items) {
 
 void XHHourlyChart::setCurrTime(std::optional<platform::NSDate> time) {
     currTime_ = time;
-    axis_.reset();
-    pointSlots_.reset();
 }
 
 void XHHourlyChart::setDay(long day) {
     day_ = day;
-    axis_.reset();
-    pointSlots_.reset();
 }
 
 std::vector<std::string> XHHourlyChart::xTextArr() {
@@ -72,22 +76,33 @@ long XHHourlyChart::getNumWithXVlaue(const std::optional<std::string>& text) {
 
 bool XHHourlyChart::beginPass() {
     removeAllSublayers();
-    return currTime_.has_value();
+    if (!currTime_)
+        return false;
+    refreshAxis();
+    return true;
+}
+
+void XHHourlyChart::refreshAxis() {
+    std::vector<std::string> ticks = xTextArr();
+    std::vector<std::optional<std::string>> stamps = chart::slotStamps(ticks, day_);
+    if (axis_ && axis_->ticks == ticks && axis_->stamps == stamps)
+        return;
+    Axis made;
+    for (std::size_t k = 0; k < stamps.size(); ++k)
+        if (stamps[k])
+            made.slots.emplace(*stamps[k], static_cast<long>(k) + 1);
+    for (const std::string& tick : ticks)
+        made.dateTexts.push_back(chart::prefix(tick, 5));
+    made.dateInk = inkOf(made.dateTexts);
+    made.ticks = std::move(ticks);
+    made.stamps = std::move(stamps);
+    axis_ = std::move(made);
+    pointSlots_.reset();
 }
 
 XHHourlyChart::Axis& XHHourlyChart::axis() {
-    if (!axis_) {
-        Axis made;
-        made.ticks = xTextArr();
-        const auto stamps = chart::slotStamps(made.ticks, day_);
-        for (std::size_t k = 0; k < stamps.size(); ++k)
-            if (stamps[k])
-                made.slots.emplace(*stamps[k], static_cast<long>(k) + 1);
-        for (const std::string& tick : made.ticks)
-            made.dateTexts.push_back(chart::prefix(tick, 5));
-        made.dateInk = inkOf(made.dateTexts);
-        axis_ = std::move(made);
-    }
+    if (!axis_)
+        refreshAxis();
     return *axis_;
 }
 
@@ -159,6 +174,9 @@ void XHHourlyChart::drawDotsAndSegments(CGContext& context, bool animated, const
     const std::vector<long>* kept = own ? &pointSlots() : nullptr;
     const std::vector<std::string>& tickTexts = ticks();
     std::vector<CGPoint> plotted;
+    // A dot painted again on itself shows nothing new; an answer that repeats its hours
+    // would paint the same dots again and again.
+    std::unordered_set<CGPoint, PointHash> painted;
     for (std::size_t i = 0; i < items->size(); ++i) {
         const auto& item = (*items)[i];
         long slot = 0;
@@ -178,28 +196,25 @@ void XHHourlyChart::drawDotsAndSegments(CGContext& context, bool animated, const
         const CGPoint dot{chart::slotX(slot, width, dotOffset), chart::valueY(v, m, height, h)};
         plotted.push_back(dot);
         context.setFillColor(color);
-        if (showPoint)
+        if (showPoint && painted.insert(dot).second)
             context.fillEllipseInRect(platform::CGRectMake(dot.x - 4, dot.y - 4, 8, 8));
     }
     if (plotted.size() < 2)
         return;
 
-    // One growing path: segment layer k shows the pieces 0 to k, unjoined.
-    platform::CGPath path;
-    for (std::size_t k = 0; k + 1 < plotted.size(); ++k) {
-        auto segment = platform::CAShapeLayer::layer();
+    // Segment layer k shows the pieces 0 to k, unjoined; the layers share one line.
+    std::shared_ptr<platform::CABasicAnimation> strokeIn;
+    if (animated) {
+        strokeIn = platform::CABasicAnimation::animationWithKeyPath("strokeEnd");
+        strokeIn->setFromValue(0.0);
+        strokeIn->setToValue(1.0);
+        strokeIn->setDuration(duration);
+    }
+    for (const auto& segment : SegmentLayer::layersThrough(plotted)) {
         segment->setLineWidth(showPoint ? 2.0 : 1.5);
         segment->setStrokeColor(color);
         layer()->addSublayer(segment);
-        path.moveToPoint(plotted[k]);
-        path.addLineToPoint(plotted[k + 1]);
-        segment->setPath(path);
-        if (animated) {
-            auto strokeIn = platform::CABasicAnimation::animationWithKeyPath("strokeEnd");
-            strokeIn->setFromValue(0.0);
-            strokeIn->setToValue(1.0);
-            strokeIn->setDuration(duration);
+        if (strokeIn)
             segment->addAnimation(strokeIn, "");
-        }
     }
 }

@@ -14,8 +14,9 @@
 // What the three hourly line charts share: one day's points on an hour axis of seven
 // ticks, one dot per hourly value and a line whose segments draw themselves in. The page
 // sets the points, the period's start date and the day step, then asks for a redraw.
-// The texts of the axis and the hour slots of the points are worked out once when they
-// change, not at every drawing pass: they go through the date formatter.
+// The axis's texts follow the device's time zone, so each pass reads them again; what is
+// worked out from them (the slot of each point, the label texts and their ink) is kept
+// while they read the same.
 class XHHourlyChart : public XHChart {
 public:
     explicit XHHourlyChart(const platform::CGRect& frame);
@@ -34,14 +35,16 @@ public:
     long getNumWithXVlaue(const std::optional<std::string>& text);
 
 protected:
-    // Removes the previous pass's segment layers; false when there is no date to draw.
+    // Removes the previous pass's segment layers and reads the axis again; false when
+    // there is no date to draw.
     bool beginPass();
     // The hour text ("%@点" of the tick text from character `hourFrom` on) at
     // (tick x + hourDx, H - 20) and the date text "MM-dd" at (tick x, H - 10), raised
     // where the font's ink would not fit there (chart::hourLabelRows).
     void drawHourLabels(platform::CGContext& context, std::size_t hourFrom, double hourDx);
-    // Dots at the points' hour slots (plus `dotOffset`) and one segment layer per pair of
-    // consecutive dots, stroked in over `duration` seconds when animated.
+    // Dots at the points' hour slots (plus `dotOffset`), each place painted once, and the
+    // line through them as segment layers (SegmentLayer), stroked in over `duration`
+    // seconds when animated.
     void drawDotsAndSegments(platform::CGContext& context, bool animated,
                              const platform::UIColor& color, const CoordinateItems& items,
                              bool showPoint, double dotOffset, double duration);
@@ -52,6 +55,7 @@ protected:
 private:
     struct Axis {
         std::vector<std::string> ticks;
+        std::vector<std::optional<std::string>> stamps; // chart::slotStamps of the ticks
         // Tick stamp plus (j + 1) day hours -> its slot, the first one that reads so.
         std::unordered_map<std::string, long> slots;
         std::vector<std::string> hourTexts;
@@ -61,6 +65,8 @@ private:
         chart::InkSpan dateInk;
     };
     Axis& axis();
+    // Keeps the axis while the tick and slot texts read as they did.
+    void refreshAxis();
     void prepareHourLabels(Axis& axis, std::size_t hourFrom);
     // The slot of each point, or -1 for a point that is not plotted.
     const std::vector<long>& pointSlots();

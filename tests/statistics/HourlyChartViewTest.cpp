@@ -3,12 +3,12 @@
 #include "statistics/charts/XHShareChartView.h"
 
 #include "platform/graphics/TextLayout.h"
-#include "statistics/charts/HourAxis.h"
+#include "statistics/charts/SegmentLayer.h"
 
 #include "ChartFixture.h"
+#include "tests/service/TimeZone.h"
 
-#include <algorithm>
-
+#include <cmath>
 #include <functional>
 
 using namespace platform;
@@ -54,6 +54,16 @@ const HourlyView kViews[] = {
      "0.0000"},
 };
 
+// Test names and failure messages name the view, not the parameter's bytes.
+void PrintTo(const HourlyView& view, std::ostream* os) {
+    *os << view.name;
+}
+
+TEST(HourlyViewParameterTest, PrintsAsItsName) {
+    for (const HourlyView& view : kViews)
+        EXPECT_EQ(::testing::PrintToString(view), view.name);
+}
+
 class HourlyChartViewTest : public ChartFixture, public ::testing::WithParamInterface<HourlyView> {
 protected:
     // A view for 15 August with the given points.
@@ -98,32 +108,33 @@ TEST_P(HourlyChartViewTest, HourAndDateLabelsUnderTheTicks) {
         if (text.atPoint)
             atPoints.push_back(text);
     ASSERT_EQ(atPoints.size(), 14u); // an hour and a date text per tick
-    // The lines start at H - 20 and H - 10, raised as far as the font's ink needs.
-    const auto inkOf = [&](std::size_t first) {
-        chart::InkSpan span{1e9, -1e9};
-        for (std::size_t i = first; i < atPoints.size(); i += 2) {
-            const CGRect ink = cachedTextLayout(atPoints[i].text, atPoints[i].attributes).inkRect();
-            span.top = std::min(span.top, ink.origin.y);
-            span.bottom = std::max(span.bottom, ink.origin.y + ink.size.height);
-        }
-        return span;
-    };
-    const chart::HourLabelRows rows = chart::hourLabelRows(440, inkOf(0), inkOf(1));
-    EXPECT_LE(rows.hourTop, 420);
-    EXPECT_LE(rows.dateTop, 430);
+    // Where the font's ink fits, the hour line's top left is (x - 2, 420) and the date's
+    // (x, 430) (x + 2 for the heat view's hour; chart::hourLabelRows is pinned there with
+    // such inks). The system font's glyphs sit low in a tall line: at 430 the dates' ink
+    // would end below the view, so the measured placement raises the date line until its
+    // ink ends a point inside, and the hour line until its ink ends a point above the
+    // date's.
+    constexpr double kHourTop = 418.0205078125;
+    constexpr double kDateTop = 427.2705078125;
     const double hourDx = GetParam().hourOrigin2.x - 120;
     for (int i = 0; i < 7; ++i) {
         const auto& hour = atPoints[static_cast<std::size_t>(2 * i)];
         const auto& date = atPoints[static_cast<std::size_t>(2 * i + 1)];
-        EXPECT_EQ(hour.rect.origin, CGPointMake(40 + 40 * i + hourDx, rows.hourTop)) << i;
-        EXPECT_EQ(date.rect.origin, CGPointMake(40 + 40 * i, rows.dateTop)) << i;
+        EXPECT_EQ(hour.rect.origin, CGPointMake(40 + 40 * i + hourDx, kHourTop)) << i;
+        EXPECT_EQ(date.rect.origin, CGPointMake(40 + 40 * i, kDateTop)) << i;
         EXPECT_EQ(date.text, i < 6 ? "08-15" : "08-16");
         EXPECT_EQ(hour.attributes.foregroundColor, UIColor::grayColor());
         EXPECT_EQ(hour.attributes.font, UIFont::systemFontOfSize(10));
         EXPECT_EQ(date.attributes.font, UIFont::systemFontOfSize(10));
     }
+    const CGRect hourInk = cachedTextLayout(atPoints[4].text, atPoints[4].attributes).inkRect();
+    const CGRect dateInk = cachedTextLayout(atPoints[5].text, atPoints[5].attributes).inkRect();
+    EXPECT_GT(430 + dateInk.origin.y + dateInk.size.height, 440);
+    EXPECT_DOUBLE_EQ(kDateTop + dateInk.origin.y + dateInk.size.height, 439);
+    EXPECT_LE(kHourTop + hourInk.origin.y + hourInk.size.height, kDateTop + dateInk.origin.y - 1);
     EXPECT_EQ(atPoints[4].text, GetParam().hourText2);
-    EXPECT_EQ(atPoints[4].rect.origin.x, GetParam().hourOrigin2.x);
+    EXPECT_EQ(atPoints[4].rect.origin, CGPointMake(GetParam().hourOrigin2.x, kHourTop));
+    EXPECT_EQ(atPoints[5].rect.origin, CGPointMake(120, kDateTop));
 }
 
 // The axis and the slots are kept between passes: a new day, new points or a new day
@@ -148,6 +159,31 @@ TEST_P(HourlyChartViewTest, ANewDayOrNewPointsRedrawWithTheirOwnSlots) {
     view->setCoordinateItems(points({{"08-16 04", "50"}}));
     context = drawn(*view);
     EXPECT_EQ(dotBoxes(context), (std::vector<CGRect>{CGRectMake(x0 + 20 - 4, 16, 8, 8)}));
+}
+
+// The axis follows the device's time zone: a redraw after the zone changed draws that
+// zone's dates and places the points by its hours.
+TEST_P(HourlyChartViewTest, ARedrawAfterTheTimeZoneChangedFollowsTheZone) {
+    auto view = chartWith(points({{"08-15 07", "25"}, {"08-14 07", "50"}}));
+    const double x7 = GetParam().dotX0 + 70;
+    struct Case {
+        const char* zone;
+        const char* firstDate;
+        CGRect dot;
+    };
+    // 2023-08-15 10:00 in Shanghai is 08-14 19:00 in Los Angeles.
+    const Case cases[] = {
+        {"Asia/Shanghai", "08-15", CGRectMake(x7 - 4, 216, 8, 8)},
+        {"America/Los_Angeles", "08-14", CGRectMake(x7 - 4, 16, 8, 8)},
+        {"Asia/Shanghai", "08-15", CGRectMake(x7 - 4, 216, 8, 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        ScopedTimeZone zone(c.zone);
+        const auto context = drawn(*view);
+        EXPECT_EQ(texts(context)[1], c.firstDate);
+        EXPECT_EQ(dotBoxes(context), std::vector<CGRect>{c.dot});
+    }
 }
 
 TEST_P(HourlyChartViewTest, DotsAtTheirSlotsAndOneSegmentStrokedIn) {
@@ -188,13 +224,132 @@ TEST_P(HourlyChartViewTest, EachSegmentLayerShowsTheSegmentsUpToItsOwn) {
     const double x1 = GetParam().dotX0 + 10;
     const auto segments = shapes(*view);
     ASSERT_EQ(segments.size(), 2u);
-    EXPECT_EQ(pathPoints(segments[0]->path()), (std::vector<CGPoint>{{x1, 320}, {x1 + 10, 220}}));
-    EXPECT_EQ(pathPoints(segments[1]->path()),
+    std::vector<CGPath> shown;
+    for (const auto& segment : segments) {
+        const auto line = std::dynamic_pointer_cast<SegmentLayer>(segment);
+        ASSERT_TRUE(line);
+        shown.push_back(line->shownPath());
+    }
+    EXPECT_EQ(pathPoints(shown[0]), (std::vector<CGPoint>{{x1, 320}, {x1 + 10, 220}}));
+    EXPECT_EQ(pathPoints(shown[1]),
               (std::vector<CGPoint>{{x1, 320}, {x1 + 10, 220}, {x1 + 10, 220}, {x1 + 20, 20}}));
-    EXPECT_EQ(segments[1]->path().elements()[2].type, CGPath::ElementType::MoveTo); // unjoined
+    EXPECT_EQ(shown[1].elements()[2].type, CGPath::ElementType::MoveTo); // unjoined
+    // A layer's own path is its segment.
+    EXPECT_EQ(pathPoints(segments[1]->path()),
+              (std::vector<CGPoint>{{x1 + 10, 220}, {x1 + 20, 20}}));
     advance(GetParam().strokeSeconds / 4);
     EXPECT_DOUBLE_EQ(segments[0]->presentationStrokeEnd(), 0.25);
     EXPECT_DOUBLE_EQ(segments[1]->presentationStrokeEnd(), 0.25); // started together
+}
+
+// Together the segment layers show the line up to the top layer's stroke end, as the top
+// layer alone would; each stretch of it is stroked once, not once by every layer above.
+TEST_P(HourlyChartViewTest, SegmentLayersStrokeEachStretchOfTheLineOnce) {
+    auto view = chartWith(
+        points({{"08-15 01", "10"}, {"08-15 02", "20"}, {"08-15 03", "40"}, {"08-15 05", "40"}}));
+    view->layer()->displayIfNeeded();
+    const auto segments = shapes(*view);
+    ASSERT_EQ(segments.size(), 3u);
+    const CGPath line = std::dynamic_pointer_cast<SegmentLayer>(segments.back())->shownPath();
+    const double seconds = GetParam().strokeSeconds;
+
+    // The line's strokes in drawing order as one walk: where it ends and how long it is.
+    struct Walk {
+        std::size_t strokes = 0;
+        double length = 0;
+        CGPoint end;
+    };
+    const auto walk = [&](const RecordingContext& frame) {
+        Walk w;
+        for (const auto& stroke : frame.strokes()) {
+            if (!(stroke.color == chart::lineColor()))
+                continue;
+            ++w.strokes;
+            EXPECT_EQ(stroke.lineWidth, 2.0);
+            for (const auto& part : stroke.path.polylines()) {
+                // Each stretch starts where the one before ended.
+                EXPECT_NEAR(part.front().x, w.length > 0 ? w.end.x : line.elements()[0].points[0].x,
+                            1e-9);
+                EXPECT_NEAR(part.front().y, w.length > 0 ? w.end.y : line.elements()[0].points[0].y,
+                            1e-9);
+                for (std::size_t i = 1; i < part.size(); ++i)
+                    w.length += std::hypot(part[i].x - part[i - 1].x, part[i].y - part[i - 1].y);
+                w.end = part.back();
+            }
+        }
+        return w;
+    };
+    double at = 0;
+    for (const double fraction : {0.0, 0.25, 0.5, 0.9, 1.0}) {
+        SCOPED_TRACE(fraction);
+        advance((fraction - at) * seconds);
+        at = fraction;
+        RecordingContext frame;
+        view->layer()->renderInContext(frame);
+        const Walk w = walk(frame);
+        // The clock's seconds carry the fraction within a hair.
+        EXPECT_NEAR(w.length, fraction * line.length(), 1e-6);
+        if (fraction > 0) {
+            const CGPoint end = line.trimmed(0, fraction).polylines().back().back();
+            EXPECT_NEAR(w.end.x, end.x, 1e-6);
+            EXPECT_NEAR(w.end.y, end.y, 1e-6);
+        }
+        // Drawn again, the same.
+        RecordingContext again;
+        view->layer()->renderInContext(again);
+        EXPECT_EQ(again.strokes().size(), frame.strokes().size());
+    }
+    // Drawn alone, a layer shows its own and every earlier segment.
+    RecordingContext alone;
+    segments[1]->renderInContext(alone);
+    const Walk w = walk(alone);
+    EXPECT_EQ(w.strokes, 1u);
+    EXPECT_NEAR(w.length,
+                std::dynamic_pointer_cast<SegmentLayer>(segments[1])->shownPath().length(), 1e-9);
+}
+
+// An answer that repeats its hours walks the same dots and segments again: each is drawn
+// once. A repeated segment gets no layer of its own, but the last one stays, so the line is
+// stroked in at the pace of all its segments.
+TEST_P(HourlyChartViewTest, AnAnswerThatRepeatsItsHoursDrawsEachDotAndSegmentOnce) {
+    auto view = chartWith(points({{"08-15 01", "10"},
+                                  {"08-15 02", "20"},
+                                  {"08-15 01", "10"},
+                                  {"08-15 02", "20"},
+                                  {"08-15 03", "40"}}));
+    const CGPoint a{GetParam().dotX0 + 10, 320};
+    const CGPoint b{GetParam().dotX0 + 20, 220};
+    const CGPoint c{GetParam().dotX0 + 30, 20};
+    EXPECT_EQ(dotBoxes(drawn(*view)), (std::vector<CGRect>{CGRectMake(a.x - 4, a.y - 4, 8, 8),
+                                                           CGRectMake(b.x - 4, b.y - 4, 8, 8),
+                                                           CGRectMake(c.x - 4, c.y - 4, 8, 8)}));
+    view->layer()->displayIfNeeded(); // the pass whose line is rendered below
+    const auto segments = shapes(*view);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(pathPoints(segments[0]->path()), (std::vector<CGPoint>{a, b}));
+    EXPECT_EQ(pathPoints(segments[1]->path()), (std::vector<CGPoint>{b, c}));
+    EXPECT_EQ(pathPoints(std::dynamic_pointer_cast<SegmentLayer>(segments[1])->shownPath()),
+              (std::vector<CGPoint>{a, b, b, a, a, b, b, c}));
+
+    const auto strokedNow = [&] {
+        RecordingContext frame;
+        view->layer()->renderInContext(frame);
+        std::vector<std::vector<CGPoint>> parts;
+        for (const auto& stroke : frame.strokes())
+            if (stroke.color == chart::lineColor())
+                for (const auto& part : stroke.path.polylines())
+                    parts.push_back(part);
+        return parts;
+    };
+    // Halfway, (3 ab + bc) / 2 along, the line has gone from a to b, back to a, and on
+    // towards b again: only a to b is stroked.
+    advance(GetParam().strokeSeconds / 2);
+    double length = 0;
+    for (const auto& part : strokedNow())
+        length += std::hypot(part.back().x - part.front().x, part.back().y - part.front().y);
+    EXPECT_NEAR(length, std::hypot(b.x - a.x, b.y - a.y), 1e-6);
+    advance(GetParam().strokeSeconds / 2);
+    EXPECT_EQ(strokedNow(), (std::vector<std::vector<CGPoint>>{{a, b}, {b, c}}));
 }
 
 TEST_P(HourlyChartViewTest, ClosingMidnightLiesAtTheLastTickPlusTheOffset) {
