@@ -32,6 +32,16 @@ public:
     // The 20-point status bar along the top of the main screen.
     CGRect statusBarFrame() const;
 
+    // While ignoring, touches are dropped: one that begins meanwhile is never delivered,
+    // not even its end after ignoring stops; one already down is cancelled. The calls nest.
+    // A navigation stack ignores them while a screen slides, as the phone's does.
+    void beginIgnoringInteractionEvents() { ++ignoringInteraction_; }
+    void endIgnoringInteractionEvents() {
+        if (ignoringInteraction_ > 0)
+            --ignoringInteraction_;
+    }
+    bool isIgnoringInteractionEvents() const { return ignoringInteraction_ > 0; }
+
     // Typing from the backend, to the first responder: text ("\n" is the Return key) and
     // the Backspace key.
     void insertText(const std::string& text);
@@ -45,6 +55,7 @@ private:
     std::vector<std::weak_ptr<UIWindow>> windows_;
     std::weak_ptr<UIWindow> keyWindow_;
     std::shared_ptr<UIApplicationDelegate> delegate_;
+    int ignoringInteraction_ = 0;
     std::shared_ptr<UIApplicationBackend> backend_ = std::make_shared<UIApplicationBackend>();
 };
 

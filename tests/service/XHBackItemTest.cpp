@@ -54,4 +54,20 @@ TEST_F(XHBackItemTest, EitherButtonPopsTheScreenWhichIsThenReleased) {
     }
 }
 
+TEST_F(XHBackItemTest, ADoubleClickPopsOnlyTheScreenItsFirstClickPopped) {
+    // The screen underneath has a back item of its own in the same place of the bar.
+    pushScreen();
+    const auto under = pushed_.lock();
+    auto container = pushScreen();
+    const CGRect bounds = container->bounds();
+    const CGPoint arrow = container->convertPointToView(
+        CGPointMake(CGRectGetMidX(bounds), CGRectGetMidY(bounds)), nullptr);
+    tapAt(arrow);
+    advance(0.15);
+    tapAt(arrow);
+    advance(1);
+    EXPECT_EQ(stack_->viewControllers().size(), 2u);
+    EXPECT_EQ(stack_->topViewController(), under);
+}
+
 } // namespace
