@@ -43,13 +43,17 @@ TEST_F(XHBackItemTest, HasTheArrowAndTheWiderButtonInItsContainer) {
 }
 
 TEST_F(XHBackItemTest, EitherButtonPopsTheScreenWhichIsThenReleased) {
+    // Two screens over the root, so that popping more than the screen would show.
+    pushScreen();
+    const auto under = pushed_.lock();
     for (int button : {0, 1}) {
         auto container = pushScreen();
-        ASSERT_EQ(stack_->viewControllers().size(), 2u);
+        ASSERT_EQ(stack_->viewControllers().size(), 3u);
         tap(*container->subviews()[static_cast<std::size_t>(button)]);
         container.reset();
         advance(1);
-        EXPECT_EQ(stack_->viewControllers().size(), 1u) << button;
+        EXPECT_EQ(stack_->viewControllers().size(), 2u) << button;
+        EXPECT_EQ(stack_->topViewController(), under) << button;
         EXPECT_TRUE(pushed_.expired()) << button;
     }
 }
