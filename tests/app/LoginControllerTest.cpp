@@ -276,6 +276,35 @@ TEST_F(LoginControllerTest, ADoubleClickSignsInOnceAndItsSecondClickReachesNoScr
     }
 }
 
+TEST_F(LoginControllerTest, APressWhileASignInIsUnderWayDoesNothing) {
+    service_.setDelay(std::chrono::hours(1)); // held until let go below
+    signIn(config::settings().demoAccount, config::settings().demoPassword);
+    ASSERT_TRUE(overlayShown());
+    // The overlay takes what a finger does; a press that still comes is the same.
+    fill("someone-else@tovira.dev", "other-pw");
+    login_->loginAction();
+    login_->sdkSosLogin(login_->WXBtton().get());
+    runPending();
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey("youXiang"),
+              config::settings().demoAccount)
+        << "not remembered either";
+    EXPECT_FALSE(shownAlert());
+
+    service_.setDelay(std::chrono::milliseconds(0));
+    waitFor([&] { return depth() == 2; });
+    waitFor([] { return NSURLSession::sharedSession().runningTransfers() == 0; });
+    settle();
+    EXPECT_EQ(signInRequests(), 1u);
+    EXPECT_EQ(depth(), 2u);
+
+    // Once it has completed, the next press signs in again.
+    stack()->popToRootViewControllerAnimated(false);
+    settle();
+    signIn(config::settings().demoAccount, config::settings().demoPassword);
+    waitFor([&] { return depth() == 2; });
+    EXPECT_EQ(signInRequests(), 2u);
+}
+
 TEST_F(LoginControllerTest, TheRefillCallbackDoesNotKeepTheScreenAlive) {
     signIn(config::settings().demoAccount, config::settings().demoPassword);
     waitFor([&] { return depth() == 2; });
