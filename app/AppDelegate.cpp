@@ -11,6 +11,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CairoContext.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "service/HHWebState.h"
@@ -77,7 +78,9 @@ AppDelegate::~AppDelegate() {
         NSNotificationCenter::defaultCenter().removeObserver(reachabilityObserver_);
 }
 
-bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const nlohmann::json&) {
+bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const nlohmann::json&) {
+    // White, the colour the window turns when it is shown at the end of the hold.
+    application.setLaunchScreenColor(UIColor::whiteColor());
     const auto& s = config::settings();
     SocialClient::shared().configure({
         .appKey = s.shareAppKey,

@@ -22,7 +22,7 @@ public:
 
     // Configures the social client and makes the window at once; the rest of start-up
     // (root screen, shown window, network monitor) runs launchHold seconds later on the
-    // main run loop's clock. Returns true.
+    // main run loop's clock; until then the launch screen shows, white. Returns true.
     bool didFinishLaunchingWithOptions(platform::UIApplication& application,
                                        const nlohmann::json& launchOptions) override;
     // The monitor's change notification: logs and sets HHWebState.

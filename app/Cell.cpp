@@ -161,7 +161,8 @@ void Cell::refreshUI(const CellModel& model) {
     titleLabel()->setText(model.name().value_or(""));
     timeLabel()->setText(model.createtime().value_or(""));
     previewurl_ = model.previewurl();
-    total()->setText("总浏览量:" + model.viewcount().value_or(""));
+    // "%@" formats an absent count as "(null)", as the statistics screen shows it too.
+    total()->setText("总浏览量:" + model.viewcount().value_or("(null)"));
     // Replaces a load still running for this view, so a reused card never shows the cover
     // of the work it showed before.
     setImageWithURL(imageView().get(), model.imgPath().value_or(""));

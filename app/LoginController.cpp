@@ -295,6 +295,8 @@ void LoginController::viewWillAppear(bool animated) {
 }
 
 void LoginController::loginAction() {
+    if (signingIn_)
+        return;
     const std::string account = userEmailTextField_->text();
     const std::string password = passWordTextField_->text();
     (user_ ? *user_ : NSUserDefaults::standardUserDefaults()).setObject(account, kAccountKey);
@@ -316,7 +318,7 @@ void LoginController::loginAction() {
 
 void LoginController::sdkSosLogin(UIButton* sender) {
     const SocialClientInfo* client = sender ? clientWithTag(sender->tag()) : nullptr;
-    if (!client)
+    if (!client || signingIn_)
         return;
     if (!SocialClient::shared().isInstalled(client->app)) {
         showAlert("温馨提示", std::string("您的设备没有安装") + client->alertName);
@@ -352,8 +354,13 @@ void LoginController::sdkSosLogin(UIButton* sender) {
 }
 
 void LoginController::loginWithLoginModel(const XHLoginModel& model, int type) {
-    if (HHWebState::webState().type() == 0)
+    if (signingIn_)
+        return;
+    const int network = HHWebState::webState().type();
+    if (network == 0)
         showBusyOverlay(true);
+    // Without network no request goes out and no completion comes.
+    signingIn_ = network != 1;
     const auto self = std::dynamic_pointer_cast<LoginController>(shared_from_this());
     XHVemaroApi::apiLoginWithLoginModel(
         model, type,
@@ -366,6 +373,7 @@ void LoginController::loginWithLoginModel(const XHLoginModel& model, int type) {
 
 void LoginController::loginFinished(const std::optional<nlohmann::json>& json,
                                     const std::optional<NSError>& error, int type) {
+    signingIn_ = false;
     showBusyOverlay(false);
     if (!signedIn(json, error)) {
         showAlert("提示", "帐号或密码错误");

@@ -113,6 +113,11 @@ private:
     std::weak_ptr<platform::UIView> viewBack_;
     std::weak_ptr<platform::UIActivityIndicatorView> activityView_;
     std::weak_ptr<platform::UILabel> lable_;
+    // From the start of a sign-in that went out until its completion, the time the busy
+    // overlay covers the screen. Meanwhile "登录", the social buttons and a social
+    // sign-in that completes do nothing, as if the overlay had taken the press, so that
+    // one sign-in pushes one works screen.
+    bool signingIn_ = false;
     platform::NSNotificationCenter::ObserverToken keyboardShowObserver_ = 0;
     platform::NSNotificationCenter::ObserverToken keyboardHideObserver_ = 0;
 };

@@ -146,6 +146,7 @@ void DesktopBackend::close() {
     }
     frame_.reset();
     shown_.reset();
+    launchScreenShown_.reset();
     touched_.reset();
     SDL_Quit();
 }
@@ -153,6 +154,9 @@ void DesktopBackend::close() {
 int DesktopBackend::run() {
     if (!open())
         return 1;
+    // What the app shows as it launches (its launch screen) is on screen before the work
+    // it posted runs.
+    renderIfNeeded();
     RunLoop::main().run([this](double seconds) { pumpEvents(seconds); });
     close();
     return 0;
@@ -276,8 +280,10 @@ void DesktopBackend::scrollWheel(int x, int y, int notches) {
 }
 
 void DesktopBackend::renderIfNeeded() {
-    const auto window = UIApplication::sharedApplication().keyWindow();
-    if (!window || (window == shown_.lock() && !window->needsRender()))
+    const auto& launchScreen = UIApplication::sharedApplication().launchScreenColor();
+    const auto window = launchScreen ? nullptr : UIApplication::sharedApplication().keyWindow();
+    if (launchScreen ? launchScreen == launchScreenShown_
+                     : !window || (window == shown_.lock() && !window->needsRender()))
         return;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target)
@@ -285,15 +291,22 @@ void DesktopBackend::renderIfNeeded() {
     if (!frame_ || cairo_image_surface_get_width(frame_.get()) != target->w ||
         cairo_image_surface_get_height(frame_.get()) != target->h)
         frame_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, target->w, target->h));
-    const CGRect screen = UIScreen::mainScreen().bounds();
     cairo_t* cr = cairo_create(frame_.get());
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_scale(cr, target->w / screen.size.width, target->h / screen.size.height);
-    WindowRenderer::render(*window, cr);
+    if (launchScreen) {
+        cairo_set_source_rgb(cr, launchScreen->red(), launchScreen->green(), launchScreen->blue());
+        cairo_paint(cr);
+        shown_.reset();
+    } else {
+        const CGRect screen = UIScreen::mainScreen().bounds();
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_scale(cr, target->w / screen.size.width, target->h / screen.size.height);
+        WindowRenderer::render(*window, cr);
+        shown_ = window;
+    }
+    launchScreenShown_ = launchScreen;
     cairo_destroy(cr);
     cairo_surface_flush(frame_.get());
-    shown_ = window;
     ++frames_;
     present();
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/graphics/CGPoint.h"
+#include "platform/graphics/UIColor.h"
 #include "platform/ui/UIApplicationBackend.h"
 #include "platform/ui/WindowRenderer.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct SDL_Window;
 union SDL_Event;
@@ -22,6 +24,8 @@ class UIWindow;
 // a screenshot. Between events the main run loop runs; while nothing is due the loop
 // sleeps in SDL until input, a timer, the next animation frame or a task posted from
 // another thread. Closing the window stops the run loop.
+// While the application has a launch screen, the window shows it instead of the key
+// window, from the first turn of the run on.
 class DesktopBackend : public UIApplicationBackend {
 public:
     static constexpr double frameInterval = 1.0 / 60;
@@ -68,6 +72,7 @@ private:
     std::shared_ptr<std::atomic<bool>> wakePending_;
     WindowRenderer::Surface frame_;
     std::weak_ptr<UIWindow> shown_;
+    std::optional<UIColor> launchScreenShown_;
     std::weak_ptr<UIWindow> touched_;
     int frames_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/TouchDispatcher.h"
 
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
@@ -10,6 +11,21 @@
 namespace platform {
 
 void TouchDispatcher::send(UITouchPhase phase, CGPoint point) {
+    const bool ignoring = UIApplication::sharedApplication().isIgnoringInteractionEvents();
+    if (phase == UITouchPhaseBegan) {
+        dropping_ = ignoring;
+        if (ignoring) {
+            cancel(point);
+            return;
+        }
+    } else if (dropping_) {
+        if (phase == UITouchPhaseEnded || phase == UITouchPhaseCancelled)
+            dropping_ = false;
+        return;
+    } else if (ignoring) {
+        cancel(point);
+        return;
+    }
     switch (phase) {
     case UITouchPhaseBegan:
         begin(point);

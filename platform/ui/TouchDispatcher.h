@@ -19,7 +19,7 @@ class UIWindow;
 // (those outside a control under the finger are left out); scroll views around it start
 // dragging once the finger has moved far enough along an axis they can scroll, which
 // cancels the touch for the hit view and the tap. A new finger going down cancels one
-// still down.
+// still down. While the application ignores interaction events, touches are dropped.
 class TouchDispatcher {
 public:
     static constexpr double tapMovementLimit = 10;
@@ -45,6 +45,8 @@ private:
     // Paging views this touch stopped mid-slide: they settle on a page when it lifts.
     std::vector<std::weak_ptr<UIScrollView>> stopped_;
     std::weak_ptr<UIScrollView> dragging_;
+    // The finger went down while events were ignored: nothing of it is delivered.
+    bool dropping_ = false;
 };
 
 } // namespace platform

@@ -35,6 +35,8 @@ void UIApplication::windowDidShow(const std::shared_ptr<UIWindow>& window, bool 
         return !w || w == window;
     });
     windows_.push_back(window);
+    if (!window->isHidden())
+        launchScreenColor_.reset();
     if (makeKey)
         keyWindow_ = window;
     UpdateCycle::request();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/graphics/CGRect.h"
+#include "platform/graphics/UIColor.h"
 #include "platform/ui/UIApplicationBackend.h"
 #include "platform/ui/UIApplicationDelegate.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,26 @@ public:
     UIApplicationBackend& backend() const { return *backend_; }
     void setBackend(std::shared_ptr<UIApplicationBackend> backend);
 
+    // The app's launch screen, a plain colour: what the backend shows in place of the
+    // windows while the app launches, as the phone shows an app's launch screen until its
+    // first frame. Showing a window ends it.
+    const std::optional<UIColor>& launchScreenColor() const { return launchScreenColor_; }
+    void setLaunchScreenColor(std::optional<UIColor> color) {
+        launchScreenColor_ = std::move(color);
+    }
+
     // The 20-point status bar along the top of the main screen.
     CGRect statusBarFrame() const;
+
+    // While ignoring, touches are dropped: one that begins meanwhile is never delivered,
+    // not even its end after ignoring stops; one already down is cancelled. The calls nest.
+    // A navigation stack ignores them while a screen slides, as the phone's does.
+    void beginIgnoringInteractionEvents() { ++ignoringInteraction_; }
+    void endIgnoringInteractionEvents() {
+        if (ignoringInteraction_ > 0)
+            --ignoringInteraction_;
+    }
+    bool isIgnoringInteractionEvents() const { return ignoringInteraction_ > 0; }
 
     // Typing from the backend, to the first responder: text ("\n" is the Return key) and
     // the Backspace key.
@@ -45,6 +65,8 @@ private:
     std::vector<std::weak_ptr<UIWindow>> windows_;
     std::weak_ptr<UIWindow> keyWindow_;
     std::shared_ptr<UIApplicationDelegate> delegate_;
+    int ignoringInteraction_ = 0;
+    std::optional<UIColor> launchScreenColor_;
     std::shared_ptr<UIApplicationBackend> backend_ = std::make_shared<UIApplicationBackend>();
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/UINavigationController.h"
 
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
 
 #include <algorithm>
@@ -35,7 +36,10 @@ UINavigationController::UINavigationController() : bar_(std::make_shared<UINavig
     bar_->setFrame(barFrame(false));
 }
 
-UINavigationController::~UINavigationController() = default;
+UINavigationController::~UINavigationController() {
+    if (transition_ && transition_->ignoringTouches)
+        UIApplication::sharedApplication().endIgnoringInteractionEvents();
+}
 
 std::shared_ptr<UIViewController> UINavigationController::topViewController() const {
     const auto& stack = childViewControllers();
@@ -185,6 +189,8 @@ void UINavigationController::transition(std::shared_ptr<UIViewController> from,
     const double toStart = push ? width : -width * kUnderneathShift;
     const double fromEnd = push ? -width * kUnderneathShift : width;
     toView->setFrame(CGRectOffset(bounds, toStart, 0));
+    UIApplication::sharedApplication().beginIgnoringInteractionEvents();
+    transition_->ignoringTouches = true;
     UIView::animateWithDuration(
         transitionDuration,
         [&] {
@@ -205,6 +211,8 @@ void UINavigationController::finishTransition() {
     const auto keep = weak_from_this().lock();
     Transition t = std::move(*transition_);
     transition_.reset();
+    if (t.ignoringTouches)
+        UIApplication::sharedApplication().endIgnoringInteractionEvents();
     if (isViewLoaded()) {
         const CGRect bounds = view()->bounds();
         if (t.from && t.from != t.to && t.from->isViewLoaded()) {

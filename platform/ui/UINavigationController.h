@@ -15,7 +15,8 @@ namespace platform {
 // run loop; will-disappear and will-appear come at the start, did-disappear and
 // did-appear at the end, and only while the stack itself is on screen. A popped screen
 // is released at the end of its transition unless someone else holds it. A push or pop
-// during a transition first finishes the running one.
+// during a transition first finishes the running one. While a screen slides, the
+// application ignores touches, so that none lands on a screen half in place.
 class UINavigationController : public UIViewController {
 public:
     static constexpr double transitionDuration = 0.35;
@@ -54,6 +55,7 @@ private:
         // Taken off the stack by this transition, released at its end.
         std::vector<std::shared_ptr<UIViewController>> popped;
         bool onScreen;
+        bool ignoringTouches = false;
     };
 
     void transition(std::shared_ptr<UIViewController> from, std::shared_ptr<UIViewController> to,

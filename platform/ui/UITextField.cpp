@@ -221,20 +221,31 @@ void UITextField::drawRect(CGContext& context, const CGRect&) {
         y = CGRectGetMaxY(area) - lineHeight;
     const CGRect line = CGRectMake(area.origin.x, y, area.size.width, lineHeight);
 
+    const bool editing = isEditing();
+    const double width = shown.empty() ? 0 : sizeWithAttributes(shown, attributes).width;
     context.saveGState();
     context.clipToRect(area);
-    if (!shown.empty())
-        context.drawText(shown, line, attributes);
-    if (isEditing()) {
-        const double width = placeholder ? 0 : sizeWithAttributes(shown, attributes).width;
-        double x = line.origin.x + width;
+    double caretX = 0;
+    if (!placeholder && width > line.size.width - (editing ? kCaretWidth : 0)) {
+        // Too long for the field: one line, scrolled while editing so that its end, where
+        // the caret is, stays in sight; otherwise its start shows.
+        const double x = editing ? CGRectGetMaxX(line) - kCaretWidth - width : line.origin.x;
+        context.drawText(shown, CGPointMake(x, y), attributes);
+        caretX = x + width;
+    } else {
+        if (!shown.empty())
+            context.drawText(shown, line, attributes);
+        const double advance = placeholder ? 0 : width;
+        caretX = line.origin.x + advance;
         if (alignment_ == NSTextAlignmentCenter)
-            x = CGRectGetMidX(line) + width / 2;
+            caretX = CGRectGetMidX(line) + advance / 2;
         else if (alignment_ == NSTextAlignmentRight)
-            x = CGRectGetMaxX(line) - kCaretWidth;
+            caretX = CGRectGetMaxX(line) - kCaretWidth;
+    }
+    if (editing) {
         context.setFillColor(tintColor_);
-        context.fillRect(
-            CGRectMake(std::min(x, CGRectGetMaxX(line) - kCaretWidth), y, kCaretWidth, lineHeight));
+        context.fillRect(CGRectMake(std::min(caretX, CGRectGetMaxX(line) - kCaretWidth), y,
+                                    kCaretWidth, lineHeight));
     }
     context.restoreGState();
 }

@@ -37,7 +37,8 @@ enum UIReturnKeyType {
 // text, removes the last character (a UTF-8 code point) on Backspace and tells its
 // delegate of the Return key; it shows a caret in its tint colour. Its text (for secure
 // entry one bullet per character, at the bullet's own advance) or else its placeholder
-// is drawn after the left view, on one line, clipped.
+// is drawn after the left view, on one line, clipped; a text longer than the field
+// scrolls while editing so that its end and the caret stay in sight.
 class UITextField : public UIControl {
 public:
     UITextField();

@@ -77,6 +77,20 @@ TEST_F(AppDelegateTest, TheFirstScreenWaitsOneSecondOnTheClock) {
     EXPECT_EQ(delegate()->ability()->hostName(), config::settings().probeHost);
 }
 
+TEST_F(AppDelegateTest, TheLaunchScreenIsWhiteUntilTheWindowShows) {
+    auto& application = UIApplication::sharedApplication();
+    NSClassRegistry<UIApplicationDelegate>::registerClass<AppDelegate>("AppDelegate");
+    char name[] = "tovira";
+    char* argv[] = {name, nullptr};
+    ASSERT_EQ(UIApplicationMain(1, argv, "AppDelegate"), 0);
+    EXPECT_EQ(application.launchScreenColor(), UIColor::whiteColor());
+    advance(AppDelegate::launchHold - 0.01);
+    EXPECT_EQ(application.launchScreenColor(), UIColor::whiteColor());
+    advance(0.01);
+    EXPECT_TRUE(delegate()->window()->isKeyWindow());
+    EXPECT_EQ(application.launchScreenColor(), std::nullopt);
+}
+
 TEST_F(AppDelegateTest, TheNetworkFlagFollowsTheMonitor) {
     networkStatus = NetworkStatus::NotReachable;
     launchSignedOut();

@@ -135,6 +135,30 @@ TEST_F(CellTest, FillingShowsTheWorkAndKeepsWhatAShareCarries) {
               "您的小伙伴在\"Tovira\"创作了一个新作品，快点开欣赏一下吧!");
 }
 
+TEST_F(CellTest, TheVisitCountReadsAsTheStatisticsScreenShowsIt) {
+    struct Case {
+        const char* name;
+        nlohmann::json viewcount; // discarded: no key at all
+        const char* shown;
+    } cases[] = {
+        {"no count", nlohmann::json::value_t::discarded, "总浏览量:(null)"},
+        {"a null count", nullptr, "总浏览量:(null)"},
+        {"an empty count", "", "总浏览量:"},
+        {"no visits", 0, "总浏览量:0"},
+        {"a count as text", "9021", "总浏览量:9021"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json element = {{"id", "7"}, {"name", "作品"}};
+        if (!c.viewcount.is_discarded())
+            element["viewcount"] = c.viewcount;
+        CellModel model;
+        model.setValuesForKeysWithDictionary(element);
+        card_->refreshUI(model);
+        EXPECT_EQ(card_->total()->text(), c.shown);
+    }
+}
+
 TEST_F(CellTest, WithoutASocialClientTheShareButtonOnlyExplains) {
     settings().changePlatform([](auto& s) { s.installedSocialApps = {}; });
     int calls = 0;

@@ -205,26 +205,40 @@ TEST_F(ExcellentCaseCollectionViewControllerTest, WorkZeroOpensNothingButItsPrev
     signIn();
     showWorksScreen();
     waitForList();
-    // Bring the second card under the finger: the row scrolls freely, without paging.
-    drag(*grid()->collectionView(), -335, 0);
-    runPending();
-    const auto card =
-        std::dynamic_pointer_cast<Cell>(grid()->collectionView()->cellForItemAtIndexPath({0, 1}));
-    ASSERT_NE(card, nullptr);
-    const auto item = grid()->dataArray()->at(1);
-    ASSERT_EQ(item->id(), std::optional<std::string>("0"));
+    const struct {
+        const char* id;
+        long index;
+        // Brings the card under the finger: the row scrolls freely, without paging.
+        double drag;
+    } cases[] = {{"2077", 0, 0}, {"0", 1, -335}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        if (c.drag != 0)
+            drag(*grid()->collectionView(), c.drag, 0);
+        runPending();
+        const auto card = std::dynamic_pointer_cast<Cell>(
+            grid()->collectionView()->cellForItemAtIndexPath({0, c.index}));
+        ASSERT_NE(card, nullptr);
+        const auto item = grid()->dataArray()->at(static_cast<std::size_t>(c.index));
+        ASSERT_EQ(item->id(), std::optional<std::string>(c.id));
 
-    tap(*card->pictureImageView());
-    settleNavigation();
-    EXPECT_EQ(topScreen(), scene_);
+        if (*item->id() == "0") {
+            tap(*card->pictureImageView());
+            settleNavigation();
+            EXPECT_EQ(topScreen(), scene_);
+        }
 
-    tap(*card->previewButton());
-    settleNavigation();
-    const auto preview = std::dynamic_pointer_cast<PreviewController>(topScreen());
-    ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->title1(), item->name());
-    EXPECT_EQ(preview->webViewUrl(), item->previewurl());
-    EXPECT_EQ(card->flag(), Cell::kPreviewTag);
+        tap(*card->previewButton());
+        settleNavigation();
+        const auto preview = std::dynamic_pointer_cast<PreviewController>(topScreen());
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(navigation_->viewControllers().size(), 3u) << "the preview alone over the works";
+        EXPECT_EQ(preview->title1(), item->name());
+        EXPECT_EQ(preview->webViewUrl(), item->previewurl());
+        EXPECT_EQ(card->flag(), Cell::kPreviewTag);
+        navigation_->popViewControllerAnimated(false);
+        settleNavigation();
+    }
 }
 
 TEST_F(ExcellentCaseCollectionViewControllerTest,

@@ -2,6 +2,7 @@
 #include "app/ViewController.h"
 #include "devservice/Sample.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SecureStore.h"
@@ -243,6 +244,65 @@ TEST_F(LoginControllerTest, OwnAccountSignInPushesTheWorksScreenAnimatedAndEmpti
     user.haha()("again@tovira.dev", "again-pw");
     EXPECT_EQ(login_->userEmailTextField()->text(), "again@tovira.dev");
     EXPECT_EQ(login_->passWordTextField()->text(), "again-pw");
+}
+
+TEST_F(LoginControllerTest, ADoubleClickSignsInOnceAndItsSecondClickReachesNoScreen) {
+    const CGRect bounds = login_->loginBtton()->bounds();
+    const CGPoint button = login_->loginBtton()->convertPointToView(
+        CGPointMake(CGRectGetMidX(bounds), CGRectGetMidY(bounds)), nullptr);
+    // The second click comes while the works screen slides in over the sign-in screen,
+    // its list already shown.
+    for (const double later : {0.05, 0.15, 0.3}) {
+        SCOPED_TRACE(later);
+        service_.clearRequests();
+        fill(config::settings().demoAccount, config::settings().demoPassword);
+        tapAt(button);
+        waitFor([&] { return depth() == 2; });
+        const auto works = top<MySceneController>();
+        ASSERT_TRUE(works);
+        const auto grid = works->collectionViewController();
+        waitFor([&] { return grid->dataArray().has_value(); });
+        advance(later);
+        tapAt(button);
+        waitFor([] { return NSURLSession::sharedSession().runningTransfers() == 0; });
+        settle();
+        waitFor([] { return NSURLSession::sharedSession().runningTransfers() == 0; });
+        runPending();
+        EXPECT_EQ(requestsTo("/api/user/applogin").size(), 1u);
+        EXPECT_EQ(depth(), 2u);
+        EXPECT_EQ(top<MySceneController>(), works) << "no second works screen, no statistics";
+        stack()->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
+TEST_F(LoginControllerTest, APressWhileASignInIsUnderWayDoesNothing) {
+    service_.setDelay(std::chrono::hours(1)); // held until let go below
+    signIn(config::settings().demoAccount, config::settings().demoPassword);
+    ASSERT_TRUE(overlayShown());
+    // The overlay takes what a finger does; a press that still comes is the same.
+    fill("someone-else@tovira.dev", "other-pw");
+    login_->loginAction();
+    login_->sdkSosLogin(login_->WXBtton().get());
+    runPending();
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey("youXiang"),
+              config::settings().demoAccount)
+        << "not remembered either";
+    EXPECT_FALSE(shownAlert());
+
+    service_.setDelay(std::chrono::milliseconds(0));
+    waitFor([&] { return depth() == 2; });
+    waitFor([] { return NSURLSession::sharedSession().runningTransfers() == 0; });
+    settle();
+    EXPECT_EQ(signInRequests(), 1u);
+    EXPECT_EQ(depth(), 2u);
+
+    // Once it has completed, the next press signs in again.
+    stack()->popToRootViewControllerAnimated(false);
+    settle();
+    signIn(config::settings().demoAccount, config::settings().demoPassword);
+    waitFor([&] { return depth() == 2; });
+    EXPECT_EQ(signInRequests(), 2u);
 }
 
 TEST_F(LoginControllerTest, TheRefillCallbackDoesNotKeepTheScreenAlive) {

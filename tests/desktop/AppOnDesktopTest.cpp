@@ -156,6 +156,10 @@ protected:
 TEST_F(AppOnDesktopTest, FromTheGuideThroughSignInToTheWorks) {
     const int status = runApp([&] {
         ASSERT_TRUE(backend_->isOpen()) << "the window opens before the app launches";
+        pump();
+        for (const CGPoint point :
+             {CGPointMake(1, 1), CGPointMake(187, 333), CGPointMake(374, 666)})
+            EXPECT_EQ(pixelAt(point), 0xFFFFFFu) << "the launch screen, through the hold";
         advance(AppDelegate::launchHold);
         pump();
 

@@ -234,6 +234,37 @@ TEST_F(DesktopTest, RendersWhenSomethingChangedAndNotWhenIdle) {
     EXPECT_EQ(backend_->framesShown(), 5);
 }
 
+TEST_F(DesktopTest, TheLaunchScreenShowsUntilAWindowShows) {
+    window().setBackgroundColor(UIColor::colorWithRed(1, 0, 0, 1));
+    pump();
+    ASSERT_EQ(pixelAt(CGPointMake(187, 333)), 0xFF0000u);
+    auto& application = UIApplication::sharedApplication();
+    application.setLaunchScreenColor(UIColor::whiteColor());
+    // Shown at once, before the work posted while launching runs.
+    int framesBeforeWork = -1;
+    RunLoop::main().post([&] {
+        framesBeforeWork = backend_->framesShown();
+        RunLoop::main().stop();
+    });
+    EXPECT_EQ(backend_->run(), 0);
+    EXPECT_EQ(framesBeforeWork, 2);
+
+    ASSERT_TRUE(backend_->open());
+    pump();
+    for (const CGPoint point : {CGPointMake(1, 1), CGPointMake(187, 333), CGPointMake(374, 666)})
+        EXPECT_EQ(pixelAt(point), 0xFFFFFFu);
+    const int frames = backend_->framesShown();
+    pump();
+    EXPECT_EQ(backend_->framesShown(), frames) << "drawn once";
+
+    auto shown = std::make_shared<UIWindow>();
+    shown->setBackgroundColor(UIColor::colorWithRed(0, 0, 1, 1));
+    shown->makeKeyAndVisible();
+    EXPECT_EQ(application.launchScreenColor(), std::nullopt);
+    pump();
+    EXPECT_EQ(pixelAt(CGPointMake(187, 333)), 0x0000FFu);
+}
+
 TEST_F(DesktopTest, PostedTasksQueueOneWakeUpEvent) {
     const auto userEvents = [] {
         SDL_PumpEvents();

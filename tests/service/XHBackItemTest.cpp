@@ -43,15 +43,35 @@ TEST_F(XHBackItemTest, HasTheArrowAndTheWiderButtonInItsContainer) {
 }
 
 TEST_F(XHBackItemTest, EitherButtonPopsTheScreenWhichIsThenReleased) {
+    // Two screens over the root, so that popping more than the screen would show.
+    pushScreen();
+    const auto under = pushed_.lock();
     for (int button : {0, 1}) {
         auto container = pushScreen();
-        ASSERT_EQ(stack_->viewControllers().size(), 2u);
+        ASSERT_EQ(stack_->viewControllers().size(), 3u);
         tap(*container->subviews()[static_cast<std::size_t>(button)]);
         container.reset();
         advance(1);
-        EXPECT_EQ(stack_->viewControllers().size(), 1u) << button;
+        EXPECT_EQ(stack_->viewControllers().size(), 2u) << button;
+        EXPECT_EQ(stack_->topViewController(), under) << button;
         EXPECT_TRUE(pushed_.expired()) << button;
     }
+}
+
+TEST_F(XHBackItemTest, ADoubleClickPopsOnlyTheScreenItsFirstClickPopped) {
+    // The screen underneath has a back item of its own in the same place of the bar.
+    pushScreen();
+    const auto under = pushed_.lock();
+    auto container = pushScreen();
+    const CGRect bounds = container->bounds();
+    const CGPoint arrow = container->convertPointToView(
+        CGPointMake(CGRectGetMidX(bounds), CGRectGetMidY(bounds)), nullptr);
+    tapAt(arrow);
+    advance(0.15);
+    tapAt(arrow);
+    advance(1);
+    EXPECT_EQ(stack_->viewControllers().size(), 2u);
+    EXPECT_EQ(stack_->topViewController(), under);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "statistics/XHInformationShowViewController.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 using namespace platform;
@@ -21,12 +22,13 @@ constexpr double kPage = 335;
 class XHInformationShowViewControllerTest : public StatisticsScreenFixture {
 protected:
     // The screen as the works grid opens it.
-    std::shared_ptr<XHInformationShowViewController> push() {
+    std::shared_ptr<XHInformationShowViewController>
+    push(std::optional<std::string> viewcount = "128") {
         auto screen = std::make_shared<XHInformationShowViewController>();
         screen->setNameID(std::string(kWork));
         screen->setCreatetime(std::string("2024-05-01 10:20"));
         screen->setName(std::string("春日邀请函"));
-        screen->setViewcount(std::string("128"));
+        screen->setViewcount(std::move(viewcount));
         stack_->pushViewController(screen, false);
         advance(0.5);
         return screen;
@@ -90,6 +92,24 @@ TEST_F(XHInformationShowViewControllerTest, ANewScreenShowsTodaysReadingQuantity
     ASSERT_EQ(statisticsRequests().size(), 1u);
     EXPECT_EQ(lastRequest().path, kPaths[0]);
     EXPECT_EQ(fieldValue(lastRequest().query, "publishTime"), publishTime(0));
+}
+
+TEST_F(XHInformationShowViewControllerTest, TheTotalViewsReadAsTheWorkCardShowsThem) {
+    const struct {
+        std::optional<std::string> viewcount;
+        const char* shown;
+    } cases[] = {
+        {std::nullopt, "总浏览量:(null)"},
+        {"", "总浏览量:"},
+        {"0", "总浏览量:0"},
+        {"9021", "总浏览量:9021"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        auto screen = push(c.viewcount);
+        EXPECT_EQ(screen->lable4()->text(), c.shown);
+        stack_->popViewControllerAnimated(false);
+    }
 }
 
 TEST_F(XHInformationShowViewControllerTest, TheExplanationsBeginWithATabAndEndAsWritten) {

@@ -3,6 +3,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationMain.h"
 #include "platform/ui/UIResponder.h"
+#include "platform/ui/UIWindow.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,16 @@ TEST_F(ApplicationMainTest, UnknownDelegateClassEndsAtOnce) {
     EXPECT_EQ(UIApplicationMain(1, argv, "NoSuchDelegate"), 1);
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(UIApplication::sharedApplication().delegate(), nullptr);
+}
+
+TEST_F(ApplicationMainTest, TheLaunchScreenLastsUntilAWindowShows) {
+    auto& application = UIApplication::sharedApplication();
+    application.setLaunchScreenColor(UIColor::whiteColor());
+    auto window = std::make_shared<UIWindow>();
+    window->makeKeyWindow();
+    EXPECT_EQ(application.launchScreenColor(), UIColor::whiteColor()) << "key, but hidden";
+    window->makeKeyAndVisible();
+    EXPECT_EQ(application.launchScreenColor(), std::nullopt);
 }
 
 } // namespace

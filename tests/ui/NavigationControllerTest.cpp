@@ -1,4 +1,5 @@
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/support/HeadlessTest.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,50 @@ TEST_F(NavigationControllerTest, PushDuringATransitionFinishesTheRunningOneFirst
     advance(UINavigationController::transitionDuration);
     EXPECT_EQ(stack->viewControllers().size(), 3u);
     EXPECT_EQ(stack->topViewController()->view()->frame(), window().bounds());
+}
+
+TEST_F(NavigationControllerTest, TouchesAreDroppedWhileAScreenSlides) {
+    const CGPoint point = CGPointMake(187, 322);
+    for (const bool push : {true, false}) {
+        SCOPED_TRACE(push ? "push" : "pop");
+        auto stack = shownStack();
+        auto b = screen("B");
+        std::map<std::string, int> presses;
+        for (const auto& s : {stack->topViewController(), std::shared_ptr<UIViewController>(b)}) {
+            auto button = std::make_shared<UIButton>(CGRectMake(100, 300, 175, 44));
+            button->addTarget([&presses, name = s->title()](UIControl&) { ++presses[name]; },
+                              UIControlEventTouchUpInside);
+            s->view()->addSubview(button);
+        }
+        if (push) {
+            stack->pushViewController(b, true);
+        } else {
+            stack->pushViewController(b, false);
+            stack->popViewControllerAnimated(true);
+        }
+        tapAt(point);
+        advance(UINavigationController::transitionDuration / 2);
+        tapAt(point);
+        EXPECT_TRUE(presses.empty()) << "on neither screen";
+
+        advance(UINavigationController::transitionDuration / 2);
+        EXPECT_FALSE(UIApplication::sharedApplication().isIgnoringInteractionEvents());
+        tapAt(point);
+        EXPECT_EQ(presses, (std::map<std::string, int>{{push ? "B" : "A", 1}}));
+    }
+}
+
+TEST_F(NavigationControllerTest, TouchesComeBackWhenTheSlidingStackGoesAway) {
+    auto& application = UIApplication::sharedApplication();
+    auto stack = shownStack();
+    stack->pushViewController(screen("B"), true);
+    stack->pushViewController(screen("C"), true); // ends B's slide, starts its own
+    EXPECT_TRUE(application.isIgnoringInteractionEvents());
+    const std::weak_ptr<UINavigationController> weak = stack;
+    window().setRootViewController(nullptr);
+    stack.reset();
+    ASSERT_TRUE(weak.expired());
+    EXPECT_FALSE(application.isIgnoringInteractionEvents());
 }
 
 TEST_F(NavigationControllerTest, PushesOffScreenMakeNoAppearanceCalls) {

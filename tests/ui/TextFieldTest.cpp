@@ -183,4 +183,68 @@ TEST_F(TextFieldTest, SecureTextShowsABulletPerCharacterAndFitsTheSignInField) {
     EXPECT_EQ(sizeWithAttributes("密码", context.texts()[0].attributes).width, 48);
 }
 
+TEST_F(TextFieldTest, ALongTextScrollsToKeepItsEndAndTheCaretInSight) {
+    // The sign-in form's fields: a 16-point inset, then 239 points of text.
+    const double left = 16;
+    const double right = 255;
+    struct Case {
+        const char* name;
+        bool secure;
+        std::string typed;
+    };
+    const Case cases[] = {
+        {"a password", true, "a-password-of-forty-characters-12345678"},
+        {"a Chinese password", true, "这是一个很长很长很长的中文密码呀还有更多的字"},
+        {"an account", false, "someone.with.a.long.name@tovira.example.com"},
+        {"a Chinese account", false, "一个很长很长很长很长的中文帐号名字"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto field = std::make_shared<UITextField>(CGRectMake(60, 450, right, 40));
+        field->setFont(UIFont::fontWithName("冬青黑体", 24));
+        field->setLeftView(std::make_shared<UIView>(CGRectMake(0, 0, left, 20)));
+        field->setLeftViewMode(UITextFieldViewModeAlways);
+        field->setSecureTextEntry(c.secure);
+        window().addSubview(field);
+        type(*field, c.typed);
+
+        RecordingContext context;
+        field->drawRect(context, field->bounds());
+        ASSERT_EQ(context.texts().size(), 1u);
+        const TextOp drawn = context.texts()[0];
+        const double width = sizeWithAttributes(drawn.text, drawn.attributes).width;
+        ASSERT_GT(width, right - left) << "longer than the field";
+        EXPECT_GE(drawn.rect.size.width, width) << "on one line";
+        const double end = drawn.rect.origin.x + width;
+        ASSERT_EQ(context.fills().size(), 1u);
+        const CGRect caret = context.fills()[0].path.boundingBox();
+        EXPECT_NEAR(caret.origin.x, end, 1e-9) << "the caret right after the last character";
+        EXPECT_LE(CGRectGetMaxX(caret), right) << "inside the field";
+        EXPECT_GT(caret.origin.x, right - 10) << "at its right edge";
+
+        // Deleting scrolls back until the text starts after the inset again, once it fits.
+        for (std::size_t remaining = c.typed.size(); remaining > 0; --remaining) {
+            backspace();
+            context.clear();
+            field->drawRect(context, field->bounds());
+            ASSERT_EQ(context.texts().size(), 1u);
+            if (context.texts()[0].rect.origin.x == left)
+                break;
+        }
+        const TextOp fitting = context.texts()[0];
+        EXPECT_EQ(fitting.rect.origin.x, left);
+        EXPECT_LE(sizeWithAttributes(fitting.text, fitting.attributes).width, right - left);
+
+        // Out of the field, a long text shows its start.
+        type(*field, c.typed);
+        field->resignFirstResponder();
+        context.clear();
+        field->drawRect(context, field->bounds());
+        ASSERT_EQ(context.texts().size(), 1u);
+        EXPECT_EQ(context.texts()[0].rect.origin.x, left);
+        EXPECT_TRUE(context.fills().empty()) << "no caret";
+        field->removeFromSuperview();
+    }
+}
+
 } // namespace

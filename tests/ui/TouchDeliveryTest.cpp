@@ -1,4 +1,5 @@
 #include "platform/ui/TouchDispatcher.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
@@ -59,6 +60,49 @@ TEST_F(TouchDeliveryTest, TouchUpInsideNeedsTheReleaseOverTheControl) {
         EXPECT_FALSE(button_->isHighlighted());
         EXPECT_EQ(presses_, c.presses);
         EXPECT_EQ(backgroundTaps_, 0) << "the control keeps the touch to itself";
+    }
+}
+
+TEST_F(TouchDeliveryTest, TouchesAreDroppedWhileTheApplicationIgnoresThem) {
+    auto& application = UIApplication::sharedApplication();
+    const CGPoint on = CGPointMake(100, 125);
+    const CGPoint beside = CGPointMake(300, 600);
+    struct Case {
+        const char* name;
+        // When the application ignores events: before the finger goes down, and until
+        // before it lifts (false: until after).
+        bool fromBeforeDown;
+        bool untilBeforeUp;
+    };
+    const Case cases[] = {
+        {"down and up while ignoring", true, false},
+        {"down while ignoring, up after", true, true},
+        {"down before, up while ignoring", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const CGPoint point : {on, beside}) {
+            presses_ = 0;
+            backgroundTaps_ = 0;
+            if (c.fromBeforeDown)
+                application.beginIgnoringInteractionEvents();
+            touch(UITouchPhaseBegan, point);
+            if (!c.fromBeforeDown)
+                application.beginIgnoringInteractionEvents();
+            if (c.untilBeforeUp)
+                application.endIgnoringInteractionEvents();
+            touch(UITouchPhaseEnded, point);
+            if (!c.untilBeforeUp)
+                application.endIgnoringInteractionEvents();
+            EXPECT_FALSE(application.isIgnoringInteractionEvents());
+            EXPECT_FALSE(button_->isHighlighted());
+            EXPECT_EQ(presses_, 0);
+            EXPECT_EQ(backgroundTaps_, 0);
+        }
+        tapAt(on);
+        tapAt(beside);
+        EXPECT_EQ(presses_, 1) << "the next touch is delivered";
+        EXPECT_EQ(backgroundTaps_, 1);
     }
 }
 
