@@ -17,5 +17,6 @@ platform::PlatformSettings platformSettingsFromConfig(const config::Settings& se
         .imageDiskCacheBytes = settings.imageDiskCacheBytes,
         .imageDiskCacheDays = settings.imageDiskCacheDays,
         .imageDiskFileBytes = settings.imageDiskFileBytes,
+        .decodeMemoryBytes = settings.decodeMemoryBytes,
     };
 }

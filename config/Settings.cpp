@@ -52,6 +52,7 @@ const Settings& buildSettings() {
         .imageDiskCacheBytes = TOVIRA_IMAGE_DISK_CACHE_BYTES,
         .imageDiskCacheDays = TOVIRA_IMAGE_DISK_CACHE_DAYS,
         .imageDiskFileBytes = TOVIRA_IMAGE_DISK_FILE_BYTES,
+        .decodeMemoryBytes = TOVIRA_DECODE_MEMORY_BYTES,
     };
     return built;
 }

@@ -53,6 +53,8 @@ struct Settings {
     std::size_t imageDiskCacheBytes = 0;
     std::size_t imageDiskCacheDays = 0;
     std::size_t imageDiskFileBytes = 0;
+    // Memory that the picture decodes running at once may take together.
+    std::size_t decodeMemoryBytes = 0;
 };
 
 // Main thread only.

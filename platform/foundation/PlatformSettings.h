@@ -35,6 +35,8 @@ struct PlatformSettings {
     std::size_t imageDiskCacheBytes = 128u << 20;
     std::size_t imageDiskCacheDays = 7;
     std::size_t imageDiskFileBytes = 16u << 20;
+    // Memory that the picture decodes running at once may take together.
+    std::size_t decodeMemoryBytes = 256u << 20;
 };
 
 // Written before any worker thread starts (by the app at start-up, by a test between its

@@ -22,6 +22,7 @@ TEST(PlatformSettingsFromConfig, HandsOverTheDeviceAndTheLimitsFieldByField) {
     app.imageDiskCacheBytes = 107;
     app.imageDiskCacheDays = 108;
     app.imageDiskFileBytes = 109;
+    app.decodeMemoryBytes = 110;
 
     const platform::PlatformSettings given = platformSettingsFromConfig(app);
     EXPECT_EQ(given.deviceModel, "iPad");
@@ -39,6 +40,7 @@ TEST(PlatformSettingsFromConfig, HandsOverTheDeviceAndTheLimitsFieldByField) {
     EXPECT_EQ(given.imageDiskCacheBytes, 107u);
     EXPECT_EQ(given.imageDiskCacheDays, 108u);
     EXPECT_EQ(given.imageDiskFileBytes, 109u);
+    EXPECT_EQ(given.decodeMemoryBytes, 110u);
 }
 
 } // namespace
