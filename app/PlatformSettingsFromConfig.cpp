@@ -14,5 +14,9 @@ platform::PlatformSettings platformSettingsFromConfig(const config::Settings& se
         .maxPageBytes = settings.maxPageBytes,
         .maxPageDepth = settings.maxPageDepth,
         .imageCacheBytes = settings.imageCacheBytes,
+        .imageDiskCacheBytes = settings.imageDiskCacheBytes,
+        .imageDiskCacheDays = settings.imageDiskCacheDays,
+        .imageDiskFileBytes = settings.imageDiskFileBytes,
+        .decodeMemoryBytes = settings.decodeMemoryBytes,
     };
 }

@@ -33,6 +33,10 @@ set(TOVIRA_MAX_JSON_DEPTH "256" CACHE STRING "Deepest nesting of lists and objec
 set(TOVIRA_MAX_IMAGE_PIXELS "16777216" CACHE STRING "Largest picture decoded (width times height); a larger one counts as no picture")
 set(TOVIRA_MAX_PAGE_BYTES "4194304" CACHE STRING "Largest web page the web view lays out, in bytes")
 set(TOVIRA_MAX_PAGE_DEPTH "256" CACHE STRING "Deepest nesting of elements the web view lays out")
+set(TOVIRA_IMAGE_DISK_CACHE_BYTES "134217728" CACHE STRING "Bound of the remote-image disk cache, in bytes of files")
+set(TOVIRA_IMAGE_DISK_CACHE_DAYS "7" CACHE STRING "Days a remote image unused stays in the disk cache")
+set(TOVIRA_IMAGE_DISK_FILE_BYTES "16777216" CACHE STRING "Longest picture file the remote-image disk cache keeps")
+set(TOVIRA_DECODE_MEMORY_BYTES "268435456" CACHE STRING "Memory that the picture decodes running at once may take together")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
   ${CMAKE_BINARY_DIR}/generated/config/BuildSettings.h @ONLY)

@@ -49,6 +49,10 @@ const Settings& buildSettings() {
         .maxImagePixels = TOVIRA_MAX_IMAGE_PIXELS,
         .maxPageBytes = TOVIRA_MAX_PAGE_BYTES,
         .maxPageDepth = TOVIRA_MAX_PAGE_DEPTH,
+        .imageDiskCacheBytes = TOVIRA_IMAGE_DISK_CACHE_BYTES,
+        .imageDiskCacheDays = TOVIRA_IMAGE_DISK_CACHE_DAYS,
+        .imageDiskFileBytes = TOVIRA_IMAGE_DISK_FILE_BYTES,
+        .decodeMemoryBytes = TOVIRA_DECODE_MEMORY_BYTES,
     };
     return built;
 }

@@ -49,6 +49,12 @@ struct Settings {
     // Web pages beyond these are refused before layout, as a failed load.
     std::size_t maxPageBytes = 0;
     std::size_t maxPageDepth = 0;
+    // Bounds of the remote-image disk cache: all its files, days unused, one file.
+    std::size_t imageDiskCacheBytes = 0;
+    std::size_t imageDiskCacheDays = 0;
+    std::size_t imageDiskFileBytes = 0;
+    // Memory that the picture decodes running at once may take together.
+    std::size_t decodeMemoryBytes = 0;
 };
 
 // Main thread only.

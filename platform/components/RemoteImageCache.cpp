@@ -1,13 +1,13 @@
 #include "platform/components/RemoteImageCache.h"
 
-#include "platform/foundation/AtomicFile.h"
+#include "platform/components/RemoteImageDiskCache.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PlatformSettings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
-#include <sys/stat.h>
 
 namespace platform {
 
@@ -21,7 +21,7 @@ std::shared_ptr<UIImage> RemoteImageCache::imageFromMemoryCache(const std::strin
 
 std::shared_ptr<UIImage> RemoteImageCache::imageFromDiskCache(const std::string& url) {
     std::shared_ptr<UIImage> image = imageFromDiskFile(
-        diskCachePath(url), platformSettings().maxImagePixels, platformSettings().maxBodyBytes);
+        diskCachePath(url), platformSettings().maxImagePixels, maxDiskFileBytes());
     if (image)
         storeImageInMemory(url, image);
     return image;
@@ -30,17 +30,16 @@ std::shared_ptr<UIImage> RemoteImageCache::imageFromDiskCache(const std::string&
 std::shared_ptr<UIImage> RemoteImageCache::imageFromDiskFile(const std::filesystem::path& file,
                                                              std::size_t maxPixels,
                                                              std::size_t maxBytes) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error)
-        return nullptr;
-    // Nothing longer than an accepted answer was ever stored here.
+    RemoteImageDiskCache& disk = RemoteImageDiskCache::in(file.parent_path());
+    const std::string name = file.filename().string();
+    const std::optional<std::string> bytes = disk.read(name, maxBytes);
+    // Nothing that long was ever stored here.
+    const bool tooLong = !bytes && errno == EFBIG;
     std::shared_ptr<UIImage> image;
-    if (size <= maxBytes)
-        if (const std::optional<std::string> bytes = readWholeFile(file))
-            image = UIImage::imageWithData(*bytes, maxPixels);
-    if (!image)
-        std::filesystem::remove(file, error);
+    if (bytes)
+        image = UIImage::imageWithData(*bytes, maxPixels);
+    if (!image && (bytes || tooLong))
+        disk.remove(name);
     return image;
 }
 
@@ -71,12 +70,12 @@ void RemoteImageCache::trimTo(std::size_t bound) {
 }
 
 bool RemoteImageCache::storeDataOnDisk(const std::string& url, std::string_view bytes) {
-    const std::filesystem::path dir = diskCacheDirectory();
-    if (::mkdir(dir.c_str(), 0700) == 0)
-        ::chmod(dir.c_str(), 0700); // the umask may have taken bits away
-    else if (errno != EEXIST)
-        return false;
-    return writeFileAtomically(diskCachePath(url), bytes, 0600);
+    const std::filesystem::path file = diskCachePath(url);
+    return RemoteImageDiskCache::in(file.parent_path()).store(file.filename().string(), bytes);
+}
+
+std::size_t RemoteImageCache::maxDiskFileBytes() {
+    return std::min(platformSettings().maxBodyBytes, platformSettings().imageDiskFileBytes);
 }
 
 void RemoteImageCache::clearMemory() {

@@ -74,7 +74,7 @@ void RemoteImageLoader::lookUp(const std::string& url) {
     // The disk is read and decoded on a worker: no picture stalls a frame.
     const std::filesystem::path file = RemoteImageCache::diskCachePath(url);
     const std::size_t maxPixels = platformSettings().maxImagePixels;
-    const std::size_t maxBytes = platformSettings().maxBodyBytes;
+    const std::size_t maxBytes = RemoteImageCache::maxDiskFileBytes();
     BackgroundQueue::shared().async<std::shared_ptr<UIImage>>(
         [file, maxPixels, maxBytes] {
             return RemoteImageCache::imageFromDiskFile(file, maxPixels, maxBytes);

@@ -80,22 +80,59 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 
 void removeInterruptedSaves(const std::filesystem::path& path) {
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
-    const std::string prefix = temporaryPrefix(path);
+    const std::string target = path.filename().string();
     std::error_code error;
     std::filesystem::directory_iterator entries(dir, error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        const std::string name = entries->path().filename().string();
-        if (name.size() == prefix.size() + kTemporarySuffix && name.starts_with(prefix) &&
+        if (interruptedSaveTarget(entries->path().filename().string()) == target &&
             entries->is_regular_file(error))
             ::unlink(entries->path().c_str());
     }
 }
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> interruptedSaveTarget(std::string_view name) {
+    if (name.size() < 2 + kTemporarySuffix + 1 || name.front() != '.')
+        return std::nullopt;
+    const std::size_t dot = name.size() - kTemporarySuffix - 1;
+    if (name[dot] != '.')
+        return std::nullopt;
+    return std::string(name.substr(1, dot - 1));
+}
+
+namespace {
+
+std::optional<std::string> notRegular(const std::filesystem::path& path) {
+    NSLog(path.string() + " is not a regular file; not read");
+    errno = EINVAL;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    // Looked at before it is opened: opening a device can do things, and opening a FIFO
+    // waits for a writer that may never come.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    if (!S_ISREG(st.st_mode))
+        return notRegular(path);
+    // Non-blocking in case something else took its place since.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return notRegular(path);
+    }
     std::string content;
+    const auto tooLong = [&] {
+        ::close(fd);
+        errno = EFBIG;
+        return std::nullopt;
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        return tooLong();
     char buffer[65536];
     while (true) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -104,10 +141,14 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            const int error = errno;
             ::close(fd);
+            errno = error;
             return std::nullopt;
         }
         content.append(buffer, static_cast<size_t>(n));
+        if (content.size() > maxBytes) // it grew while being read
+            return tooLong();
     }
     ::close(fd);
     return content;

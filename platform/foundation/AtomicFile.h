@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -18,8 +19,15 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 // Removes the temporary files that saves of `path` cut short by the end of the process
 // left behind. Called by each store when it opens its file; one process saves at a time.
 void removeInterruptedSaves(const std::filesystem::path& path);
-// The whole content, or nothing when the file cannot be opened or read.
-std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+// The name of the file whose save left `name` behind when `name` is such a temporary file
+// (".<target>." and six characters), else nothing.
+std::optional<std::string> interruptedSaveTarget(std::string_view name);
+// The whole content of the regular file `path`, or nothing, errno then telling why: it is
+// missing or cannot be read; it is longer than `maxBytes` (EFBIG, not read); or it is no
+// regular file (EINVAL, logged): a FIFO, a device or a folder in its place is never
+// waited on.
+std::optional<std::string> readWholeFile(const std::filesystem::path& path,
+                                         std::size_t maxBytes = SIZE_MAX);
 
 // Saves of one file made with writeFileAtomically on a thread of its own, so that the
 // caller never waits for the disk. Saves are written in the order they were made; one that

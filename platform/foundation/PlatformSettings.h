@@ -30,6 +30,13 @@ struct PlatformSettings {
     std::size_t maxPageDepth = 256;
     // Bound of the remote-image memory cache, in bytes of pixels.
     std::size_t imageCacheBytes = 32u << 20;
+    // Bounds of the remote-image disk cache: all its files, days a file stays unused, and
+    // the longest file kept.
+    std::size_t imageDiskCacheBytes = 128u << 20;
+    std::size_t imageDiskCacheDays = 7;
+    std::size_t imageDiskFileBytes = 16u << 20;
+    // Memory that the picture decodes running at once may take together.
+    std::size_t decodeMemoryBytes = 256u << 20;
 };
 
 // Written before any worker thread starts (by the app at start-up, by a test between its

@@ -1,5 +1,7 @@
 #include "platform/graphics/ImageDecoding.h"
 
+#include "platform/foundation/PlatformSettings.h"
+
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
@@ -21,6 +23,17 @@ static_assert(std::endian::native == std::endian::little);
 // picture, so a file of thousands of tiny scans would stall its decode for minutes.
 constexpr int kMaxJpegScans = 100;
 
+constexpr std::string_view kPng("\x89PNG\r\n\x1A\n", 8);
+constexpr std::string_view kJpeg("\xFF\xD8\xFF", 3);
+
+// Two bytes a coefficient, one coefficient a sample of each component; row buffers grow
+// with the width.
+std::size_t decodeMemory(std::size_t width, std::size_t height, int progressiveComponents) {
+    const std::size_t pixels = width * height;
+    return pixels * 4 + pixels * 2 * static_cast<std::size_t>(progressiveComponents) + width * 64 +
+           (std::size_t{1} << 20);
+}
+
 bool within(std::size_t width, std::size_t height, std::size_t maxPixels, int maxSide) {
     const auto side = static_cast<std::size_t>(maxSide);
     return width > 0 && height > 0 && width <= side && height <= side &&
@@ -38,16 +51,21 @@ bool allocate(DecodedPicture& picture, std::size_t width, std::size_t height) {
     return true;
 }
 
-std::optional<DecodedPicture> decodePng(std::string_view bytes, std::size_t maxPixels,
-                                        int maxSide) {
+std::optional<DecodedPicture> decodePng(std::string_view bytes, std::size_t maxPixels, int maxSide,
+                                        MemoryBudget& budget) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     // Frees what it took when it fails, as finishing does in every case.
     if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0)
         return std::nullopt;
+    if (!within(image.width, image.height, maxPixels, maxSide)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    const MemoryBudget::Reservation memory =
+        budget.reserve(decodeMemory(image.width, image.height, 0));
     DecodedPicture picture;
-    if (!within(image.width, image.height, maxPixels, maxSide) ||
-        !allocate(picture, image.width, image.height)) {
+    if (!allocate(picture, image.width, image.height)) {
         png_image_free(&image);
         return std::nullopt;
     }
@@ -92,8 +110,13 @@ void cmykToArgb(std::vector<std::uint32_t>& pixels) {
     }
 }
 
-std::optional<DecodedPicture> decodeJpeg(std::string_view bytes, std::size_t maxPixels,
-                                         int maxSide) {
+struct JpegDecode {
+    DecodedPicture picture;
+    MemoryBudget::Reservation memory;
+};
+
+std::optional<DecodedPicture> decodeJpeg(std::string_view bytes, std::size_t maxPixels, int maxSide,
+                                         MemoryBudget& budget) {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
     jpeg_progress_mgr progress{};
@@ -102,7 +125,8 @@ std::optional<DecodedPicture> decodeJpeg(std::string_view bytes, std::size_t max
     errors.manager.emit_message = ignoreMessage;
     progress.progress_monitor = limitScans;
     // On the heap: a local changed after setjmp is indeterminate once longjmp lands here.
-    const auto picture = std::make_unique<DecodedPicture>();
+    const auto decode = std::make_unique<JpegDecode>();
+    DecodedPicture* const picture = &decode->picture;
     if (setjmp(errors.jump) != 0) {
         jpeg_destroy_decompress(&info);
         return std::nullopt;
@@ -118,7 +142,11 @@ std::optional<DecodedPicture> decodeJpeg(std::string_view bytes, std::size_t max
     info.mem->max_memory_to_use = static_cast<long>(width * height * 8 + (16 << 20));
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-    if (!within(width, height, maxPixels, maxSide) || !allocate(*picture, width, height))
+    if (!within(width, height, maxPixels, maxSide))
+        leaveDecode(reinterpret_cast<j_common_ptr>(&info));
+    decode->memory = budget.reserve(
+        decodeMemory(width, height, info.progressive_mode ? info.num_components : 0));
+    if (!allocate(*picture, width, height))
         leaveDecode(reinterpret_cast<j_common_ptr>(&info));
     jpeg_start_decompress(&info);
     if (info.output_width != width || info.output_height != height || info.output_components != 4)
@@ -138,14 +166,53 @@ std::optional<DecodedPicture> decodeJpeg(std::string_view bytes, std::size_t max
 } // namespace
 
 std::optional<DecodedPicture> decodePicture(std::string_view bytes, std::size_t maxPixels,
-                                            int maxSide) {
-    static constexpr std::string_view kPng("\x89PNG\r\n\x1A\n", 8);
-    static constexpr std::string_view kJpeg("\xFF\xD8\xFF", 3);
+                                            int maxSide, MemoryBudget& budget) {
     if (bytes.starts_with(kPng))
-        return decodePng(bytes, maxPixels, maxSide);
+        return decodePng(bytes, maxPixels, maxSide, budget);
     if (bytes.starts_with(kJpeg))
-        return decodeJpeg(bytes, maxPixels, maxSide);
+        return decodeJpeg(bytes, maxPixels, maxSide, budget);
     return std::nullopt;
+}
+
+std::optional<DecodedPicture> decodePicture(std::string_view bytes, std::size_t maxPixels,
+                                            int maxSide) {
+    return decodePicture(bytes, maxPixels, maxSide, pictureDecodeBudget());
+}
+
+std::optional<std::size_t> decodeMemoryOf(std::string_view bytes) {
+    if (bytes.starts_with(kPng)) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0)
+            return std::nullopt;
+        png_image_free(&image);
+        return decodeMemory(image.width, image.height, 0);
+    }
+    if (!bytes.starts_with(kJpeg))
+        return std::nullopt;
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = leaveDecode;
+    errors.manager.emit_message = ignoreMessage;
+    if (setjmp(errors.jump) != 0) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&info, TRUE);
+    const std::size_t memory = decodeMemory(info.image_width, info.image_height,
+                                            info.progressive_mode ? info.num_components : 0);
+    jpeg_destroy_decompress(&info);
+    return memory;
+}
+
+MemoryBudget& pictureDecodeBudget() {
+    // Never destroyed: a worker may still decode while the process ends.
+    static MemoryBudget* const budget =
+        new MemoryBudget([] { return platformSettings().decodeMemoryBytes; });
+    return *budget;
 }
 
 } // namespace platform

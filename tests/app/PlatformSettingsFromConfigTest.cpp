@@ -19,6 +19,10 @@ TEST(PlatformSettingsFromConfig, HandsOverTheDeviceAndTheLimitsFieldByField) {
     app.maxPageBytes = 104;
     app.maxPageDepth = 105;
     app.imageCacheBytes = 106;
+    app.imageDiskCacheBytes = 107;
+    app.imageDiskCacheDays = 108;
+    app.imageDiskFileBytes = 109;
+    app.decodeMemoryBytes = 110;
 
     const platform::PlatformSettings given = platformSettingsFromConfig(app);
     EXPECT_EQ(given.deviceModel, "iPad");
@@ -33,6 +37,10 @@ TEST(PlatformSettingsFromConfig, HandsOverTheDeviceAndTheLimitsFieldByField) {
     EXPECT_EQ(given.maxPageBytes, 104u);
     EXPECT_EQ(given.maxPageDepth, 105u);
     EXPECT_EQ(given.imageCacheBytes, 106u);
+    EXPECT_EQ(given.imageDiskCacheBytes, 107u);
+    EXPECT_EQ(given.imageDiskCacheDays, 108u);
+    EXPECT_EQ(given.imageDiskFileBytes, 109u);
+    EXPECT_EQ(given.decodeMemoryBytes, 110u);
 }
 
 } // namespace

@@ -1,11 +1,18 @@
 #include "platform/graphics/ImageDecoding.h"
 
+#include "tests/support/ScopedSettings.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <stb/stb_image_write.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -130,6 +137,83 @@ TEST(ImageDecodingTest, JpegsBeyondTheLimitsAreRefused) {
     EXPECT_TRUE(decodePicture(bytes, 64 * 32, kSide));
     EXPECT_FALSE(decodePicture(bytes, 64 * 32 - 1, kSide));
     EXPECT_FALSE(decodePicture(bytes, kLimit, 63));
+}
+
+std::string pngOf(int width, int height) {
+    const std::vector<unsigned char> pixels(static_cast<std::size_t>(width * height) * 4, 200);
+    std::string bytes;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                       static_cast<std::size_t>(size));
+        },
+        &bytes, width, height, 4, pixels.data(), width * 4);
+    return bytes;
+}
+
+TEST(ImageDecodingTest, TheMemoryOfADecodeIsReadFromTheHeader) {
+    constexpr std::size_t kPixels = 64 * 64;
+    // The decoder's working buffers come on top of the pixels and coefficients.
+    constexpr std::size_t kBuffers = 2 << 20;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t atLeast;
+    };
+    const std::vector<Case> cases = {
+        {"PNG", pngOf(64, 64), kPixels * 4},
+        {"JPEG", jpegOf(64, 64, 3, {1, 2, 3}), kPixels * 4},
+        // Every coefficient, two bytes each, is kept until the last scan.
+        {"progressive JPEG", jpegOf(64, 64, 3, {1, 2, 3}, true), kPixels * (4 + 3 * 2)},
+        {"progressive CMYK JPEG", jpegOf(64, 64, 4, {1, 2, 3, 4}, true), kPixels * (4 + 4 * 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::size_t> memory = decodeMemoryOf(c.bytes);
+        ASSERT_TRUE(memory);
+        EXPECT_GE(*memory, c.atLeast);
+        EXPECT_LE(*memory, c.atLeast + kBuffers);
+    }
+    EXPECT_FALSE(decodeMemoryOf("GIF89a"));
+    EXPECT_FALSE(decodeMemoryOf(cases[1].bytes.substr(0, 20)));
+}
+
+TEST(ImageDecodingTest, ADecodeOnAWorkerWaitsUntilTheDecodesBeforeItLeaveRoom) {
+    const std::string bytes = jpegOf(64, 64, 4, {0, 0, 0, 255}, true);
+    const std::size_t memory = *decodeMemoryOf(bytes);
+    MemoryBudget own([memory] { return memory; });
+    ScopedSettings settings;
+    settings.changePlatform([memory](auto& s) { s.decodeMemoryBytes = memory; });
+    struct Case {
+        const char* name;
+        MemoryBudget& budget;
+        std::function<std::optional<DecodedPicture>()> decode;
+    };
+    const std::vector<Case> cases = {
+        {"a budget of its own", own, [&] { return decodePicture(bytes, kLimit, kSide, own); }},
+        {"the shared budget, of the setting", pictureDecodeBudget(),
+         [&] { return decodePicture(bytes, kLimit, kSide); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Another decode holds a little of it: this one does not fit beside it.
+        MemoryBudget::Reservation other = c.budget.reserve(1);
+        std::optional<DecodedPicture> picture;
+        std::atomic<bool> done = false;
+        std::thread worker([&] {
+            picture = c.decode();
+            done = true;
+        });
+        while (c.budget.waiting() == 0 && !done)
+            std::this_thread::yield();
+        EXPECT_FALSE(done) << "decoded while the budget had no room for it";
+        EXPECT_EQ(c.budget.reserved(), 1u) << "nothing taken while it waits";
+        other.reset();
+        worker.join();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width, 64);
+        EXPECT_EQ(c.budget.reserved(), 0u) << "given back when done";
+    }
 }
 
 } // namespace
