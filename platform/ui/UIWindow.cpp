@@ -58,6 +58,8 @@ void UIWindow::sendTouch(UITouchPhase phase, CGPoint point) {
 }
 
 void UIWindow::sendWheel(CGPoint point, int notches) {
+    if (UIApplication::sharedApplication().isIgnoringInteractionEvents())
+        return;
     for (auto view = hitTest(point); view; view = view->superview())
         if (auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view))
             if (scrollView->scrollHorizontallyByWheel(notches))

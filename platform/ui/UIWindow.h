@@ -36,7 +36,7 @@ public:
     // Input from the backend: one finger, in the window's coordinates. See TouchDispatcher.
     void sendTouch(UITouchPhase phase, CGPoint point);
     // A mouse wheel turned by `notches` over `point`: the innermost scroll view under it
-    // that scrolls sideways takes it.
+    // that scrolls sideways takes it. Dropped while the application ignores interaction.
     void sendWheel(CGPoint point, int notches);
 
     // Something changed since the last render, a layout or display is due, or an

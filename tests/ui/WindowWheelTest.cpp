@@ -1,3 +1,4 @@
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/support/HeadlessTest.h"
@@ -47,6 +48,16 @@ TEST_F(WindowWheelTest, TheInnermostSidewaysScrollerUnderThePointTakesTheWheel) 
         EXPECT_EQ(strip_->contentOffset().x, c.strip) << c.what;
         EXPECT_EQ(column_->contentOffset(), CGPointMake(0, 0)) << c.what;
     }
+}
+
+TEST_F(WindowWheelTest, DroppedWhileTheApplicationIgnoresInteraction) {
+    auto& application = UIApplication::sharedApplication();
+    application.beginIgnoringInteractionEvents();
+    wheelAt(CGPointMake(300, 200), 1);
+    application.endIgnoringInteractionEvents();
+    EXPECT_EQ(strip_->contentOffset().x, 0);
+    wheelAt(CGPointMake(300, 200), 1);
+    EXPECT_EQ(strip_->contentOffset().x, UIScrollView::wheelStep);
 }
 
 } // namespace
