@@ -14,5 +14,9 @@ platform::PlatformSettings platformSettingsFromConfig(const config::Settings& se
         .maxPageBytes = settings.maxPageBytes,
         .maxPageDepth = settings.maxPageDepth,
         .imageCacheBytes = settings.imageCacheBytes,
+        .maxConnectionsPerHost = settings.maxConnectionsPerHost,
+        .maxConnections = settings.maxConnections,
+        .maxCookiesPerHost = settings.maxCookiesPerHost,
+        .maxCookies = settings.maxCookies,
     };
 }

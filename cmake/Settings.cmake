@@ -33,6 +33,10 @@ set(TOVIRA_MAX_JSON_DEPTH "256" CACHE STRING "Deepest nesting of lists and objec
 set(TOVIRA_MAX_IMAGE_PIXELS "16777216" CACHE STRING "Largest picture decoded (width times height); a larger one counts as no picture")
 set(TOVIRA_MAX_PAGE_BYTES "4194304" CACHE STRING "Largest web page the web view lays out, in bytes")
 set(TOVIRA_MAX_PAGE_DEPTH "256" CACHE STRING "Deepest nesting of elements the web view lays out")
+set(TOVIRA_MAX_CONNECTIONS_PER_HOST "6" CACHE STRING "Connections URL loading keeps open to one host; more transfers wait")
+set(TOVIRA_MAX_CONNECTIONS "64" CACHE STRING "Connections URL loading keeps open in all; more transfers wait")
+set(TOVIRA_MAX_COOKIES_PER_HOST "180" CACHE STRING "Cookies kept for one host; beyond, its oldest are dropped")
+set(TOVIRA_MAX_COOKIES "3000" CACHE STRING "Cookies kept in all; beyond, the hosts with the most lose their oldest")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
   ${CMAKE_BINARY_DIR}/generated/config/BuildSettings.h @ONLY)

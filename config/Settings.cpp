@@ -49,6 +49,10 @@ const Settings& buildSettings() {
         .maxImagePixels = TOVIRA_MAX_IMAGE_PIXELS,
         .maxPageBytes = TOVIRA_MAX_PAGE_BYTES,
         .maxPageDepth = TOVIRA_MAX_PAGE_DEPTH,
+        .maxConnectionsPerHost = TOVIRA_MAX_CONNECTIONS_PER_HOST,
+        .maxConnections = TOVIRA_MAX_CONNECTIONS,
+        .maxCookiesPerHost = TOVIRA_MAX_COOKIES_PER_HOST,
+        .maxCookies = TOVIRA_MAX_COOKIES,
     };
     return built;
 }

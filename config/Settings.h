@@ -49,6 +49,11 @@ struct Settings {
     // Web pages beyond these are refused before layout, as a failed load.
     std::size_t maxPageBytes = 0;
     std::size_t maxPageDepth = 0;
+    // Connections of URL loading per host and in all; cookies kept per host and in all.
+    std::size_t maxConnectionsPerHost = 0;
+    std::size_t maxConnections = 0;
+    std::size_t maxCookiesPerHost = 0;
+    std::size_t maxCookies = 0;
 };
 
 // Main thread only.

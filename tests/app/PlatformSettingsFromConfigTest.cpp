@@ -19,6 +19,10 @@ TEST(PlatformSettingsFromConfig, HandsOverTheDeviceAndTheLimitsFieldByField) {
     app.maxPageBytes = 104;
     app.maxPageDepth = 105;
     app.imageCacheBytes = 106;
+    app.maxConnectionsPerHost = 107;
+    app.maxConnections = 108;
+    app.maxCookiesPerHost = 109;
+    app.maxCookies = 110;
 
     const platform::PlatformSettings given = platformSettingsFromConfig(app);
     EXPECT_EQ(given.deviceModel, "iPad");
@@ -33,6 +37,10 @@ TEST(PlatformSettingsFromConfig, HandsOverTheDeviceAndTheLimitsFieldByField) {
     EXPECT_EQ(given.maxPageBytes, 104u);
     EXPECT_EQ(given.maxPageDepth, 105u);
     EXPECT_EQ(given.imageCacheBytes, 106u);
+    EXPECT_EQ(given.maxConnectionsPerHost, 107u);
+    EXPECT_EQ(given.maxConnections, 108u);
+    EXPECT_EQ(given.maxCookiesPerHost, 109u);
+    EXPECT_EQ(given.maxCookies, 110u);
 }
 
 } // namespace
