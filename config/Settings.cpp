@@ -53,6 +53,9 @@ const Settings& buildSettings() {
         .maxConnections = TOVIRA_MAX_CONNECTIONS,
         .maxCookiesPerHost = TOVIRA_MAX_COOKIES_PER_HOST,
         .maxCookies = TOVIRA_MAX_COOKIES,
+        .maxStatisticsAnswerBytes = TOVIRA_MAX_STATISTICS_ANSWER_BYTES,
+        .maxSignInAnswerBytes = TOVIRA_MAX_SIGN_IN_ANSWER_BYTES,
+        .maxStatisticsEntries = TOVIRA_MAX_STATISTICS_ENTRIES,
     };
     return built;
 }

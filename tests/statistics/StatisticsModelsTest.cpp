@@ -10,9 +10,11 @@
 #include "statistics/XHSpreadLevelPropagetionModel.h"
 #include "statistics/charts/ChartRules.h"
 #include "statistics/charts/CoordinateItem.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -448,6 +450,35 @@ TEST_F(StatisticsModelsTest, FailedRequestsAndAnswersOfOtherShapes) {
                 EXPECT_TRUE(points.items->empty()) << label;
             }
         }
+    }
+}
+
+TEST_F(StatisticsModelsTest, AnAnswerWithMoreEntriesThanAllowedGivesNoPointsAndWritesNoLog) {
+    settings_.app().maxStatisticsEntries = 50;
+    testsupport::RecordingServer server;
+    config::settings().statsBaseUrl = server.baseUrl();
+    struct Case {
+        int entries;
+        std::size_t points;
+    } cases[] = {{50, 50}, {51, 0}};
+    for (const auto& c : cases) {
+        std::string body = R"({"data":{"timecount":[)";
+        for (int i = 0; i < c.entries; ++i)
+            body += std::string(i ? "," : "") + R"({"time":"2016-03-05 07","count":3})";
+        server.answer(body + "]}}");
+        std::vector<std::string> lines;
+        auto previous =
+            platform::setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+        const Points points = request(reading, "1042", 0);
+        platform::setLogSink(std::move(previous));
+
+        EXPECT_EQ(points.calls, 1) << c.entries;
+        EXPECT_FALSE(points.error) << c.entries;
+        ASSERT_TRUE(points.items) << c.entries;
+        EXPECT_EQ(points.items->size(), c.points) << c.entries;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), "3.000000")),
+                  c.points)
+            << c.entries;
     }
 }
 
