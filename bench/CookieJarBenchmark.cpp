@@ -3,6 +3,7 @@
 #include "platform/foundation/CookieJar.h"
 
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 
 #include <unistd.h>
 
@@ -84,5 +85,23 @@ BENCHMARK(BM_CookieFileLines)
     ->Args({15351, 1})
     ->Args({300000, 100000})
     ->Unit(benchmark::kMillisecond);
+
+// What the load did before it was bounded: every line of the file handed to libcurl's
+// jar, which looks through the cookies of the same domain for each.
+void BM_CookieLinesIntoLibcurl(benchmark::State& state) {
+    const std::string text =
+        cookieFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        CURL* handle = curl_easy_init();
+        curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = text.find('\n', start);
+            curl_easy_setopt(handle, CURLOPT_COOKIELIST, text.substr(start, end - start).c_str());
+            start = end + 1;
+        }
+        curl_easy_cleanup(handle);
+    }
+}
+BENCHMARK(BM_CookieLinesIntoLibcurl)->Args({15351, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
+#include <charconv>
+#include <cstdint>
 #include <fcntl.h>
+#include <limits>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace platform {
 
@@ -47,83 +49,171 @@ std::optional<Fields> fieldsOf(std::string_view line) {
 }
 
 bool expired(const Fields& fields, std::time_t now) {
-    const long long expires = std::atoll(std::string(fields.expires).c_str());
+    long long expires = 0;
+    std::from_chars(fields.expires.data(), fields.expires.data() + fields.expires.size(), expires);
     return expires > 0 && expires < now;
 }
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+char folded(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// FNV-1a over the text with ASCII case folded (as libcurl compares), from `hash` on. The
+// first seed differs per process, so that no file can be made to collide everywhere.
+std::size_t foldedHash(std::string_view text, std::size_t hash) {
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(folded(c))) * 1099511628211ull;
+    return hash;
+}
+
+std::size_t firstSeed() {
+    static const std::size_t seed = 14695981039346656037ull ^ std::random_device()();
+    return seed;
+}
+
+bool foldedEqual(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return folded(x) == folded(y);
+           });
 }
 
 // The host that a cookie counts against: its domain without the leading dot.
-std::string hostOf(const Fields& fields) {
+std::string_view hostOf(const Fields& fields) {
     std::string_view domain = fields.domain;
     if (domain.starts_with('.'))
         domain.remove_prefix(1);
-    return lowered(domain);
+    return domain;
 }
 
-// What libcurl tells cookies apart by: name, domain and its tail match, path (case aside).
-std::string identityOf(const Fields& fields) {
-    std::string key = lowered(fields.domain);
-    key += '\t';
-    key += fields.tailmatch;
-    key += '\t';
-    key += lowered(fields.path);
-    key += '\t';
-    key += lowered(fields.name);
-    return key;
+// libcurl tells cookies apart by name, domain and its tail match, and path, case aside.
+bool sameCookie(const Fields& a, const Fields& b) {
+    return a.tailmatch == b.tailmatch && foldedEqual(a.name, b.name) &&
+           foldedEqual(a.domain, b.domain) && foldedEqual(a.path, b.path);
 }
 
-// Which of `lines` a jar within `limits` keeps, in one pass over them and one over the hosts.
-std::vector<bool> keptMask(const std::vector<std::string>& lines, CookieLimits limits,
-                           std::time_t now) {
-    const std::size_t n = lines.size();
-    std::vector<bool> kept(n, false);
-    std::vector<std::size_t> hostOfLine(n, 0);
+std::size_t cookieHash(const Fields& fields) {
+    std::size_t hash = foldedHash(fields.domain, firstSeed() ^ fields.tailmatch.size());
+    return foldedHash(fields.name, foldedHash(fields.path, hash));
+}
 
-    // The last of equal cookies stands, as a later one replaces an earlier in the jar.
-    std::vector<std::optional<Fields>> fields(n);
-    std::vector<std::string> identity(n);
-    std::unordered_map<std::string_view, std::size_t> latest;
-    for (std::size_t i = 0; i < n; ++i) {
-        fields[i] = fieldsOf(lines[i]);
-        if (fields[i] && !expired(*fields[i], now)) {
-            identity[i] = identityOf(*fields[i]);
-            latest[identity[i]] = i;
+bool sameHost(const Fields& a, const Fields& b) {
+    return foldedEqual(hostOf(a), hostOf(b));
+}
+
+std::size_t hostHash(const Fields& fields) {
+    return foldedHash(hostOf(fields), firstSeed());
+}
+
+using Line = std::uint32_t; // a line's number: files are far shorter than 4 GiB
+constexpr Line kNone = std::numeric_limits<Line>::max();
+
+// The fields of the lines that hold a cookie that has not expired, parsed again when
+// needed rather than kept: a long file costs a few bytes per line.
+struct Cookies {
+    const std::vector<std::string_view>& lines;
+    std::vector<bool> live;
+
+    Fields operator[](Line i) const { return *fieldsOf(lines[i]); }
+};
+
+// FNV leaves the middle bits of its hash barely mixed; a table slot needs all of them.
+std::size_t spread(std::size_t hash) {
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    return hash;
+}
+
+// For each live line, the first line equal to it by `same` (itself when it is the first),
+// in expected linear time: an open-addressing table of line numbers, no key copied.
+std::vector<Line> firstEqual(const Cookies& cookies, std::size_t (*hash)(const Fields&),
+                             bool (*same)(const Fields&, const Fields&)) {
+    const std::size_t n = cookies.lines.size();
+    std::size_t size = 16;
+    while (size < 2 * n)
+        size *= 2;
+    // A slot holds a line and the top of its hash, so that most misses need no line.
+    struct Slot {
+        Line line = kNone;
+        std::uint32_t tag = 0;
+    };
+    std::vector<Slot> slots(size);
+    std::vector<Line> first(n, kNone);
+    for (Line i = 0; i < n; ++i) {
+        if (!cookies.live[i])
+            continue;
+        const Fields fields = cookies[i];
+        const std::size_t spreadHash = spread(hash(fields));
+        const auto tag = static_cast<std::uint32_t>(spreadHash >> 32);
+        for (std::size_t at = spreadHash & (size - 1);; at = (at + 1) & (size - 1)) {
+            const Slot slot = slots[at];
+            if (slot.line == kNone) {
+                slots[at] = {i, tag};
+                first[i] = i;
+                break;
+            }
+            if (slot.tag == tag && same(cookies[slot.line], fields)) {
+                first[i] = slot.line;
+                break;
+            }
         }
     }
-    std::unordered_map<std::string, std::size_t> hostIndex;
+    return first;
+}
+
+// Which of `lines` a jar within `limits` keeps: linear in the lines, with one pass over
+// the hosts.
+std::vector<bool> keptMask(const std::vector<std::string_view>& lines, CookieLimits limits,
+                           std::time_t now) {
+    const Line n = static_cast<Line>(std::min<std::size_t>(lines.size(), kNone));
+    Cookies cookies{lines, std::vector<bool>(lines.size(), false)};
+    for (Line i = 0; i < n; ++i) {
+        const auto fields = fieldsOf(lines[i]);
+        cookies.live[i] = fields && !expired(*fields, now);
+    }
+
+    // The last of equal cookies stands, as a later one replaces an earlier in the jar.
+    const std::vector<Line> sameCookieAs = firstEqual(cookies, cookieHash, sameCookie);
+    std::vector<Line> latest(n, kNone); // by the first of equal cookies
+    for (Line i = 0; i < n; ++i)
+        if (cookies.live[i])
+            latest[sameCookieAs[i]] = i;
+
+    const std::vector<Line> sameHostAs = firstEqual(cookies, hostHash, sameHost);
+    std::vector<Line> hostNumber(n, kNone); // by the first line of the host
+    std::vector<Line> hostOfLine(n, 0);
     std::vector<std::size_t> count; // per host, in the order hosts first appear
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!fields[i] || identity[i].empty() || latest[identity[i]] != i)
+    std::vector<bool> kept(lines.size(), false);
+    for (Line i = 0; i < n; ++i) {
+        if (!cookies.live[i] || latest[sameCookieAs[i]] != i)
             continue;
-        const auto [at, added] = hostIndex.try_emplace(hostOf(*fields[i]), count.size());
-        if (added)
+        Line& host = hostNumber[sameHostAs[i]];
+        if (host == kNone) {
+            host = static_cast<Line>(count.size());
             count.push_back(0);
-        hostOfLine[i] = at->second;
-        ++count[at->second];
+        }
+        hostOfLine[i] = host;
+        ++count[host];
         kept[i] = true;
     }
 
     // Each host's share: at most perHost, and together at most total, as even as allows.
     std::vector<std::size_t> share(count.size());
-    std::size_t sum = 0;
-    for (std::size_t h = 0; h < count.size(); ++h)
+    std::size_t sum = 0, largest = 0;
+    for (std::size_t h = 0; h < count.size(); ++h) {
         sum += share[h] = std::min(count[h], limits.perHost);
+        largest = std::max(largest, share[h]);
+    }
     if (sum > limits.total) {
         // hostsWithAtLeast[k]: hosts whose share is at least k; level: the largest share
         // that every host can have.
-        std::vector<std::size_t> hostsWithAtLeast(limits.perHost + 2, 0);
+        std::vector<std::size_t> hostsWithAtLeast(largest + 2, 0);
         for (const std::size_t s : share)
             ++hostsWithAtLeast[s];
-        for (std::size_t k = limits.perHost; k > 0; --k)
+        for (std::size_t k = largest; k > 0; --k)
             hostsWithAtLeast[k - 1] += hostsWithAtLeast[k];
         std::size_t level = 0, atLevel = 0;
-        while (level < limits.perHost && atLevel + hostsWithAtLeast[level + 1] <= limits.total)
+        while (level < largest && atLevel + hostsWithAtLeast[level + 1] <= limits.total)
             atLevel += hostsWithAtLeast[++level];
         std::size_t spare = limits.total - atLevel;
         for (std::size_t h = 0; h < share.size(); ++h) {
@@ -137,13 +227,17 @@ std::vector<bool> keptMask(const std::vector<std::string>& lines, CookieLimits l
     std::vector<std::size_t> toDrop(count.size());
     for (std::size_t h = 0; h < count.size(); ++h)
         toDrop[h] = count[h] - share[h];
-    for (std::size_t i = 0; i < n; ++i) {
+    for (Line i = 0; i < n; ++i) {
         if (kept[i] && toDrop[hostOfLine[i]] > 0) {
             --toDrop[hostOfLine[i]];
             kept[i] = false;
         }
     }
     return kept;
+}
+
+std::vector<std::string_view> viewsOf(const std::vector<std::string>& lines) {
+    return {lines.begin(), lines.end()};
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -192,7 +286,7 @@ CookieJar::~CookieJar() {
 
 std::vector<std::string> CookieJar::keptLines(const std::vector<std::string>& lines,
                                               CookieLimits limits, std::time_t now) {
-    const auto kept = keptMask(lines, limits, now);
+    const auto kept = keptMask(viewsOf(lines), limits, now);
     std::vector<std::string> out;
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (kept[i])
@@ -235,19 +329,26 @@ std::optional<std::string> CookieJar::readFile(const std::filesystem::path& path
 void CookieJar::load(CookieLimits limits) {
     const std::filesystem::path path = file_();
     removeInterruptedSaves(path);
-    const std::optional<std::string> text = readFile(path, limits.total * kLongestLine);
-    std::vector<std::string> lines;
+    const std::size_t maxBytes =
+        limits.total < std::numeric_limits<std::size_t>::max() / kLongestLine
+            ? limits.total * kLongestLine
+            : std::numeric_limits<std::size_t>::max();
+    const std::optional<std::string> text = readFile(path, maxBytes);
+    std::vector<std::string_view> lines;
     if (text) {
-        for (std::size_t start = 0; start < text->size();) {
-            const std::size_t end = std::min(text->find('\n', start), text->size());
+        const std::string_view all = *text;
+        for (std::size_t start = 0; start < all.size();) {
+            const std::size_t end = std::min(all.find('\n', start), all.size());
             if (end > start)
-                lines.emplace_back(*text, start, end - start);
+                lines.push_back(all.substr(start, end - start));
             start = end + 1;
         }
     }
     // Nobody else uses the handle until the load is marked done.
-    for (const auto& line : keptLines(lines, limits, std::time(nullptr)))
-        add(handle_, line);
+    const auto kept = keptMask(lines, limits, std::time(nullptr));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (kept[i])
+            add(handle_, std::string(lines[i]));
 
     std::lock_guard lock(mutex_);
     saved_ = text.value_or("");
@@ -262,7 +363,7 @@ void CookieJar::settle(CookieLimits limits) {
     std::lock_guard lock(mutex_);
     const std::vector<std::string> lines = currentLines();
     const std::time_t now = std::time(nullptr);
-    const auto kept = keptMask(lines, limits, now);
+    const auto kept = keptMask(viewsOf(lines), limits, now);
     std::vector<std::string> keptLines;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (kept[i])
