@@ -18,5 +18,9 @@ platform::PlatformSettings platformSettingsFromConfig(const config::Settings& se
         .imageDiskCacheDays = settings.imageDiskCacheDays,
         .imageDiskFileBytes = settings.imageDiskFileBytes,
         .decodeMemoryBytes = settings.decodeMemoryBytes,
+        .maxConnectionsPerHost = settings.maxConnectionsPerHost,
+        .maxConnections = settings.maxConnections,
+        .maxCookiesPerHost = settings.maxCookiesPerHost,
+        .maxCookies = settings.maxCookies,
     };
 }

@@ -37,6 +37,13 @@ set(TOVIRA_IMAGE_DISK_CACHE_BYTES "134217728" CACHE STRING "Bound of the remote-
 set(TOVIRA_IMAGE_DISK_CACHE_DAYS "7" CACHE STRING "Days a remote image unused stays in the disk cache")
 set(TOVIRA_IMAGE_DISK_FILE_BYTES "16777216" CACHE STRING "Longest picture file the remote-image disk cache keeps")
 set(TOVIRA_DECODE_MEMORY_BYTES "268435456" CACHE STRING "Memory that the picture decodes running at once may take together")
+set(TOVIRA_MAX_CONNECTIONS_PER_HOST "6" CACHE STRING "Connections URL loading keeps open to one host; more transfers wait")
+set(TOVIRA_MAX_CONNECTIONS "64" CACHE STRING "Connections URL loading keeps open in all; more transfers wait")
+set(TOVIRA_MAX_COOKIES_PER_HOST "180" CACHE STRING "Cookies kept for one host; beyond, its oldest are dropped")
+set(TOVIRA_MAX_COOKIES "3000" CACHE STRING "Cookies kept in all; beyond, the hosts with the most lose their oldest")
+set(TOVIRA_MAX_STATISTICS_ANSWER_BYTES "262144" CACHE STRING "Longest statistics answer read; a longer one counts as not JSON")
+set(TOVIRA_MAX_SIGN_IN_ANSWER_BYTES "65536" CACHE STRING "Longest sign-in answer read; a longer one counts as not JSON")
+set(TOVIRA_MAX_STATISTICS_ENTRIES "1000" CACHE STRING "Most list entries of a statistics answer; more count as not JSON")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
   ${CMAKE_BINARY_DIR}/generated/config/BuildSettings.h @ONLY)

@@ -53,6 +53,13 @@ const Settings& buildSettings() {
         .imageDiskCacheDays = TOVIRA_IMAGE_DISK_CACHE_DAYS,
         .imageDiskFileBytes = TOVIRA_IMAGE_DISK_FILE_BYTES,
         .decodeMemoryBytes = TOVIRA_DECODE_MEMORY_BYTES,
+        .maxConnectionsPerHost = TOVIRA_MAX_CONNECTIONS_PER_HOST,
+        .maxConnections = TOVIRA_MAX_CONNECTIONS,
+        .maxCookiesPerHost = TOVIRA_MAX_COOKIES_PER_HOST,
+        .maxCookies = TOVIRA_MAX_COOKIES,
+        .maxStatisticsAnswerBytes = TOVIRA_MAX_STATISTICS_ANSWER_BYTES,
+        .maxSignInAnswerBytes = TOVIRA_MAX_SIGN_IN_ANSWER_BYTES,
+        .maxStatisticsEntries = TOVIRA_MAX_STATISTICS_ENTRIES,
     };
     return built;
 }

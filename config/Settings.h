@@ -55,6 +55,16 @@ struct Settings {
     std::size_t imageDiskFileBytes = 0;
     // Memory that the picture decodes running at once may take together.
     std::size_t decodeMemoryBytes = 0;
+    // Connections of URL loading per host and in all; cookies kept per host and in all.
+    std::size_t maxConnectionsPerHost = 0;
+    std::size_t maxConnections = 0;
+    std::size_t maxCookiesPerHost = 0;
+    std::size_t maxCookies = 0;
+    // The longest statistics and sign-in answers, and the most list entries of a
+    // statistics answer; beyond, an answer counts as not JSON.
+    std::size_t maxStatisticsAnswerBytes = 0;
+    std::size_t maxSignInAnswerBytes = 0;
+    std::size_t maxStatisticsEntries = 0;
 };
 
 // Main thread only.

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <ctime>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <random>
 #include <utility>
@@ -105,6 +106,140 @@ bool answeredOffline(WhenOffline offline, const Completion& completion) {
         HHAlertLable::alertLable(kOfflineToast);
     return true;
 }
+
+// Answers this short are read on the main thread, in well under a millisecond; longer
+// ones on a worker.
+constexpr std::size_t kReadAtOnceBytes = 16 * 1024;
+
+// Builds the tree of an answer as the JSON reader does, but stops before the text nests
+// deeper than `maxDepth` or holds more than `maxEntries` list entries in all, so that
+// neither is ever built.
+class BoundedTreeReader final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    BoundedTreeReader(nlohmann::json& root, std::size_t maxDepth, std::size_t maxEntries)
+        : tree_(root, /*allow_exceptions=*/false), maxDepth_(maxDepth), maxEntries_(maxEntries) {}
+
+    bool null() override { return entry() && tree_.null(); }
+    bool boolean(bool v) override { return entry() && tree_.boolean(v); }
+    bool number_integer(number_integer_t v) override { return entry() && tree_.number_integer(v); }
+    bool number_unsigned(number_unsigned_t v) override {
+        return entry() && tree_.number_unsigned(v);
+    }
+    bool number_float(number_float_t v, const string_t& s) override {
+        return entry() && tree_.number_float(v, s);
+    }
+    bool string(string_t& v) override { return entry() && tree_.string(v); }
+    bool binary(binary_t& v) override { return entry() && tree_.binary(v); }
+    bool start_object(std::size_t n) override { return open(false) && tree_.start_object(n); }
+    bool start_array(std::size_t n) override { return open(true) && tree_.start_array(n); }
+    bool key(string_t& k) override { return tree_.key(k); }
+    bool end_object() override { return close() && tree_.end_object(); }
+    bool end_array() override { return close() && tree_.end_array(); }
+    bool parse_error(std::size_t at, const std::string& token,
+                     const nlohmann::detail::exception& error) override {
+        return tree_.parse_error(at, token, error);
+    }
+
+private:
+    // Counts a value or container that is an element of a list.
+    bool entry() { return inList_.empty() || !inList_.back() || ++entries_ <= maxEntries_; }
+    bool open(bool list) {
+        if (!entry() || inList_.size() >= maxDepth_)
+            return false;
+        inList_.push_back(list);
+        return true;
+    }
+    bool close() {
+        inList_.pop_back();
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<nlohmann::json> tree_;
+    std::size_t maxDepth_;
+    std::size_t maxEntries_;
+    std::size_t entries_ = 0;
+    std::vector<bool> inList_; // per open container: whether it is a list
+};
+
+// What reading an answer gave: its JSON, or the reason why there is none.
+struct ReadAnswer {
+    std::optional<nlohmann::json> json;
+    NSError error;
+};
+
+ReadAnswer readAnswer(std::string_view body, std::size_t maxDepth, std::size_t maxEntries) {
+    ReadAnswer read;
+    read.json = XHVemaroApi::answerFromBody(body, maxDepth, maxEntries, &read.error);
+    return read;
+}
+
+// Sets the answer limit of a kind of request. An answer stopped at that limit is as
+// unreadable as one that is no JSON; one stopped at the platform's own, lower limit
+// stays a failed transfer. Returns whether the request's limit is the lower.
+bool limitAnswer(platform::NSURLRequest& request, std::size_t limit) {
+    request.maxBodyBytes = limit;
+    return limit < platform::platformSettings().maxBodyBytes;
+}
+
+bool stoppedAtLimit(const std::optional<NSError>& error, bool ownLimit) {
+    return ownLimit && error && error->domain == platform::NSURLErrorDomain &&
+           error->code == platform::NSURLErrorDataLengthExceedsMaximum;
+}
+
+NSError unreadableAnswer() {
+    return NSError{platform::NSCocoaErrorDomain, platform::NSPropertyListReadCorruptError,
+                   "The data couldn't be read because it is too large."};
+}
+
+// Statistics and sign-in answers complete in the order they arrived, whether they were
+// read at once, read on a worker or failed. Main thread only.
+class AnswerOrder {
+public:
+    static AnswerOrder& shared() {
+        static AnswerOrder order;
+        return order;
+    }
+
+    // Runs `done` once every answer that arrived before has completed.
+    void complete(std::function<void()> done) { deliver(next_++, std::move(done)); }
+
+    // Reads `body` (at once when short, else on a worker) and hands the result to `done`
+    // in its turn.
+    void read(std::string body, std::size_t maxEntries, std::function<void(ReadAnswer)> done) {
+        const std::uint64_t ticket = next_++;
+        const std::size_t maxDepth = platform::platformSettings().maxJsonDepth;
+        if (body.size() <= kReadAtOnceBytes) {
+            deliver(ticket, [done = std::move(done),
+                             read = readAnswer(body, maxDepth, maxEntries)]() mutable {
+                done(std::move(read));
+            });
+            return;
+        }
+        auto text = std::make_shared<std::string>(std::move(body));
+        platform::BackgroundQueue::shared().async<std::shared_ptr<ReadAnswer>>(
+            [text, maxDepth, maxEntries] {
+                return std::make_shared<ReadAnswer>(readAnswer(*text, maxDepth, maxEntries));
+            },
+            [this, ticket, done = std::move(done)](std::shared_ptr<ReadAnswer> read) {
+                deliver(ticket, [done, read] { done(std::move(*read)); });
+            });
+    }
+
+private:
+    void deliver(std::uint64_t ticket, std::function<void()> task) {
+        ready_.emplace(ticket, std::move(task));
+        while (!ready_.empty() && ready_.begin()->first == due_) {
+            auto next = std::move(ready_.begin()->second);
+            ready_.erase(ready_.begin());
+            ++due_;
+            next();
+        }
+    }
+
+    std::uint64_t next_ = 0;
+    std::uint64_t due_ = 0;
+    std::map<std::uint64_t, std::function<void()>> ready_;
+};
 
 } // namespace
 
@@ -214,19 +349,46 @@ void XHVemaroApi::requestDataWithUrl(const std::string& url, JsonCompletionHandl
     platform::NSLog(url);
     auto request = platform::NSURLRequest::requestWithURL(escapeStatisticsAddress(url),
                                                           config::settings().requestTimeout);
+    const bool ownLimit = limitAnswer(request, config::settings().maxStatisticsAnswerBytes);
     if (answeredOffline({.answer = true, .toast = true}, completion))
         return;
     platform::NSURLSession::sharedSession().dataTaskWithRequest(
-        request,
-        [completion](std::optional<std::string> data, std::optional<platform::NSHTTPURLResponse>,
-                     std::optional<NSError> error) {
-            if (error || !data) {
-                completion(std::nullopt, error.value_or(NSError{}));
-                return;
+        request, [completion, ownLimit](std::optional<std::string> data,
+                                        std::optional<platform::NSHTTPURLResponse>,
+                                        std::optional<NSError> error) {
+            auto& order = AnswerOrder::shared();
+            // A body that is not JSON, or too long to be a real answer, is neither a
+            // result nor an error here.
+            if (stoppedAtLimit(error, ownLimit)) {
+                order.complete([completion] { completion(std::nullopt, std::nullopt); });
+            } else if (error || !data) {
+                order.complete([completion, failure = error.value_or(NSError{})] {
+                    completion(std::nullopt, failure);
+                });
+            } else {
+                order.read(std::move(*data), config::settings().maxStatisticsEntries,
+                           [completion](ReadAnswer read) {
+                               completion(std::move(read.json), std::nullopt);
+                           });
             }
-            // A body that is not JSON is neither a result nor an error here.
-            completion(platform::JSONSerialization::JSONObjectWithData(*data), std::nullopt);
         });
+}
+
+std::optional<nlohmann::json> XHVemaroApi::answerFromBody(std::string_view body,
+                                                          std::size_t maxDepth,
+                                                          std::size_t maxEntries, NSError* error) {
+    nlohmann::json value;
+    BoundedTreeReader reader(value, maxDepth, maxEntries);
+    const bool read = nlohmann::json::sax_parse(body, &reader);
+    if (read && (value.is_object() || value.is_array()))
+        return value;
+    if (error) {
+        *error =
+            NSError{platform::NSCocoaErrorDomain, platform::NSPropertyListReadCorruptError,
+                    read ? "JSON text did not start with array or object."
+                         : "The data couldn't be read because it isn't in the correct format."};
+    }
+    return std::nullopt;
 }
 
 // ---- works service ----
@@ -270,24 +432,31 @@ void XHVemaroApi::apiLoginWithLoginModel(const XHLoginModel& model, int type,
         s.requestTimeout);
     request.httpMethod = "POST";
     request.httpBody = loginParamWithLoginModel(model, type);
+    const bool ownLimit = limitAnswer(request, s.maxSignInAnswerBytes);
     if (answeredOffline({.answer = false, .toast = true}, completion))
         return;
     platform::NSURLSession::sharedSession().dataTaskWithRequest(
-        request,
-        [completion](std::optional<std::string> data, std::optional<platform::NSHTTPURLResponse>,
-                     std::optional<NSError> error) {
+        request, [completion, ownLimit](std::optional<std::string> data,
+                                        std::optional<platform::NSHTTPURLResponse>,
+                                        std::optional<NSError> error) {
             if (!completion)
                 return;
-            if (!data) {
-                completion(std::nullopt, error.value_or(NSError{}));
-                return;
+            auto& order = AnswerOrder::shared();
+            if (stoppedAtLimit(error, ownLimit)) {
+                order.complete([completion] { completion(std::nullopt, unreadableAnswer()); });
+            } else if (!data) {
+                order.complete([completion, failure = error.value_or(NSError{})] {
+                    completion(std::nullopt, failure);
+                });
+            } else {
+                order.read(std::move(*data), std::numeric_limits<std::size_t>::max(),
+                           [completion](ReadAnswer read) {
+                               if (read.json)
+                                   completion(std::move(read.json), std::nullopt);
+                               else
+                                   completion(std::nullopt, read.error);
+                           });
             }
-            NSError readError;
-            auto json = platform::JSONSerialization::JSONObjectWithData(*data, &readError);
-            if (json)
-                completion(std::move(json), std::nullopt);
-            else
-                completion(std::nullopt, readError);
         });
 }
 

@@ -24,7 +24,11 @@ using AppListCompletionHandle =
 
 // The app's one road to the works service and the statistics service. Every request is
 // signed; none is sent while HHWebState says there is no network; completions run on
-// the main thread.
+// the main thread. Statistics and sign-in answers longer than their limits (settings
+// maxStatisticsAnswerBytes, maxSignInAnswerBytes), and statistics answers with more list
+// entries than maxStatisticsEntries, count as answers that are not JSON; long ones are
+// read off the main thread, and the completions of both kinds run in the order their
+// answers arrived.
 class XHVemaroApi : public std::enable_shared_from_this<XHVemaroApi> {
 public:
     // Statistics of a work: type 0 reading quantity, 1 share ratio, 2 heat propagation,
@@ -71,6 +75,13 @@ public:
     void requestWithHeatPropagation(JsonCompletionHandle completion);
     void requestWithSpreadLevelPropagation(JsonCompletionHandle completion);
     void requestDataWithUrl(const std::string& url, JsonCompletionHandle completion);
+
+    // A statistics or sign-in answer: the JSON of `body` when it is a list or an object
+    // nested no deeper than `maxDepth` with at most `maxEntries` list entries in all;
+    // else absent, and `error`, when given, says why. Any thread.
+    static std::optional<nlohmann::json> answerFromBody(std::string_view body, std::size_t maxDepth,
+                                                        std::size_t maxEntries,
+                                                        platform::NSError* error = nullptr);
 
 private:
     void requestPeriod(const char* path, JsonCompletionHandle completion);

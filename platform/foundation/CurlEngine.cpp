@@ -1,7 +1,5 @@
 #include "platform/foundation/CurlEngine.h"
 
-#include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/foundation/RunLoop.h"
@@ -12,8 +10,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
-#include <sstream>
 
 namespace platform {
 
@@ -25,7 +23,15 @@ struct CurlTransfer {
     std::size_t limit = 0;
     bool tooLarge = false;
     bool crossOriginRedirect = false;
+    // A request was sent and no response has begun: a further send would repeat it.
+    bool awaitingAnswer = false;
+    bool resendRefused = false;
+    bool setsCookies = false;
     long status = 0; // of the response whose headers are arriving
+    // The settings when the transfer was started, for the worker to apply.
+    std::size_t perHostConnections = 0;
+    std::size_t totalConnections = 0;
+    CookieLimits cookieLimits;
     HTTPHeaders responseHeaders;
     NSURLSession::DataTaskCompletion completion;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -103,6 +109,7 @@ std::size_t writeHeader(char* data, std::size_t size, std::size_t count, void* u
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
     if (line.rfind("HTTP/", 0) == 0) {
+        transfer->awaitingAnswer = false;
         transfer->responseHeaders.clear(); // a new response after a redirect
         const auto blank = line.find(' ');
         transfer->status = blank == std::string::npos ? 0 : std::atol(line.c_str() + blank + 1);
@@ -110,6 +117,8 @@ std::size_t writeHeader(char* data, std::size_t size, std::size_t count, void* u
         std::string name = line.substr(0, colon);
         std::string value = line.substr(colon + 1);
         value.erase(0, value.find_first_not_of(" \t"));
+        if (lowered(name) == "set-cookie")
+            transfer->setsCookies = true;
         // The body, the cookies and any credentials of a request are meant for its own
         // origin: a redirect elsewhere ends the transfer before libcurl follows it.
         if (transfer->status / 100 == 3 && lowered(name) == "location") {
@@ -126,6 +135,20 @@ std::size_t writeHeader(char* data, std::size_t size, std::size_t count, void* u
     return bytes;
 }
 
+// Called before each request goes out, the first and those after redirects, and also
+// when libcurl would send a request again on a fresh connection because a kept-alive one
+// died before its answer. The server may have acted on the first (a sign-in, say), so a
+// request is sent at most once: that resend fails the transfer instead.
+int beforeSending(void* user, char*, char*, int, int) {
+    auto* transfer = static_cast<CurlTransfer*>(user);
+    if (transfer->awaitingAnswer) {
+        transfer->resendRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    transfer->awaitingAnswer = true;
+    return CURL_PREREQFUNC_OK;
+}
+
 NSError errorFor(int code, const CurlTransfer& transfer) {
     const char* detail = transfer.errorBuffer[0] ? transfer.errorBuffer
                                                  : curl_easy_strerror(static_cast<CURLcode>(code));
@@ -136,6 +159,8 @@ NSError errorFor(int code, const CurlTransfer& transfer) {
         return make(NSURLErrorDataLengthExceedsMaximum, "The resource exceeds the maximum size.");
     if (transfer.crossOriginRedirect)
         return make(NSURLErrorCannotConnectToHost, "A redirect to another server was refused.");
+    if (transfer.resendRefused)
+        return make(NSURLErrorNetworkConnectionLost, "The network connection was lost.");
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
         return make(NSURLErrorTimedOut, "The request timed out.");
@@ -174,6 +199,14 @@ std::filesystem::path cookieFile() {
     return paths::dataDir() / "cookies";
 }
 
+CookieLimits cookieLimits() {
+    return {platformSettings().maxCookiesPerHost, platformSettings().maxCookies};
+}
+
+long curlCount(std::size_t count) {
+    return static_cast<long>(std::min<std::size_t>(count, std::numeric_limits<int>::max()));
+}
+
 } // namespace
 
 CurlEngine& CurlEngine::shared() {
@@ -191,17 +224,9 @@ CurlEngine::CurlEngine() {
     curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
 
-    cookieHandle_ = curl_easy_init();
-    curl_easy_setopt(cookieHandle_, CURLOPT_SHARE, share_);
-    curl_easy_setopt(cookieHandle_, CURLOPT_COOKIEFILE, "");
-    removeInterruptedSaves(cookieFile());
-    if (auto saved = readWholeFile(cookieFile())) {
-        persisted_ = *saved;
-        std::istringstream lines(*saved);
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty())
-                curl_easy_setopt(cookieHandle_, CURLOPT_COOKIELIST, line.c_str());
-    }
+    // Read by the worker before its first transfer, so that no caller waits on the disk.
+    jar_ = std::make_unique<CookieJar>(share_, cookieFile);
+    firstCookieLimits_ = cookieLimits();
 
     multi_ = curl_multi_init();
     worker_ = std::thread([this] { workerLoop(); });
@@ -215,14 +240,19 @@ CurlEngine::~CurlEngine() {
     curl_multi_wakeup(multi_);
     worker_.join();
     curl_multi_cleanup(multi_);
-    curl_easy_cleanup(cookieHandle_);
+    jar_.reset();
     curl_share_cleanup(share_);
 }
 
 void CurlEngine::start(const NSURLRequest& request, NSURLSession::DataTaskCompletion completion) {
     auto transfer = std::make_unique<CurlTransfer>();
     transfer->completion = std::move(completion);
-    transfer->limit = platformSettings().maxBodyBytes;
+    const PlatformSettings& settings = platformSettings();
+    transfer->limit =
+        std::min(settings.maxBodyBytes, request.maxBodyBytes.value_or(settings.maxBodyBytes));
+    transfer->perHostConnections = settings.maxConnectionsPerHost;
+    transfer->totalConnections = settings.maxConnections;
+    transfer->cookieLimits = cookieLimits();
 
     if (!isHttpUrl(request.url)) {
         NSError error{NSURLErrorDomain, NSURLErrorUnsupportedURL, "unsupported URL"};
@@ -249,6 +279,8 @@ void CurlEngine::start(const NSURLRequest& request, NSURLSession::DataTaskComple
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, writeHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, beforeSending);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
 
     if (request.httpMethod == "POST") {
@@ -274,6 +306,7 @@ void CurlEngine::start(const NSURLRequest& request, NSURLSession::DataTaskComple
 }
 
 void CurlEngine::workerLoop() {
+    jar_->load(firstCookieLimits_);
     std::vector<std::unique_ptr<CurlTransfer>> active;
     while (true) {
         {
@@ -281,7 +314,7 @@ void CurlEngine::workerLoop() {
             if (quit_)
                 break;
             while (!incoming_.empty()) {
-                curl_multi_add_handle(multi_, incoming_.front()->easy);
+                admit(*incoming_.front());
                 active.push_back(std::move(incoming_.front()));
                 incoming_.pop_front();
             }
@@ -305,6 +338,21 @@ void CurlEngine::workerLoop() {
         curl_multi_remove_handle(multi_, transfer->easy);
 }
 
+void CurlEngine::admit(CurlTransfer& transfer) {
+    // Limits apply to connections made from now on; open ones beyond close as they finish.
+    if (transfer.perHostConnections != perHostLimit_) {
+        perHostLimit_ = transfer.perHostConnections;
+        curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, curlCount(perHostLimit_));
+    }
+    if (transfer.totalConnections != totalLimit_) {
+        totalLimit_ = transfer.totalConnections;
+        curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, curlCount(totalLimit_));
+        // Idle connections kept for reuse count too.
+        curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, curlCount(totalLimit_));
+    }
+    curl_multi_add_handle(multi_, transfer.easy);
+}
+
 void CurlEngine::finish(CurlTransfer* transfer, int result) {
     std::optional<std::string> data;
     std::optional<NSHTTPURLResponse> response;
@@ -322,7 +370,8 @@ void CurlEngine::finish(CurlTransfer* transfer, int result) {
     } else {
         error = errorFor(result, *transfer);
     }
-    persistCookies();
+    if (transfer->setsCookies)
+        jar_->settle(transfer->cookieLimits);
     RunLoop::main().post([completion = std::move(transfer->completion), data = std::move(data),
                           response = std::move(response), error = std::move(error)]() mutable {
         completion(std::move(data), std::move(response), std::move(error));
@@ -331,34 +380,8 @@ void CurlEngine::finish(CurlTransfer* transfer, int result) {
     running_.fetch_sub(1);
 }
 
-std::vector<std::string> CurlEngine::cookieLines() {
-    std::vector<std::string> lines;
-    curl_slist* list = nullptr;
-    curl_easy_getinfo(cookieHandle_, CURLINFO_COOKIELIST, &list);
-    for (curl_slist* item = list; item; item = item->next)
-        lines.emplace_back(item->data);
-    curl_slist_free_all(list);
-    return lines;
-}
-
-void CurlEngine::persistCookies() {
-    std::lock_guard lock(cookieMutex_);
-    std::string content;
-    for (const auto& line : cookieLines())
-        content += line + "\n";
-    if (content == persisted_)
-        return;
-    persisted_ = content;
-    if (!writeFileAtomically(cookieFile(), content, 0600))
-        NSLog("cookie store: could not save the cookie file");
-}
-
 std::vector<NSHTTPCookie> CurlEngine::cookies() {
-    std::vector<std::string> lines;
-    {
-        std::lock_guard lock(cookieMutex_);
-        lines = cookieLines();
-    }
+    const std::vector<std::string> lines = jar_->lines();
     // Netscape format: domain, subdomains, path, secure, expiry, name, value.
     std::vector<NSHTTPCookie> result;
     for (std::string line : lines) {
@@ -387,11 +410,7 @@ std::vector<NSHTTPCookie> CurlEngine::cookies() {
 }
 
 void CurlEngine::deleteAllCookies() {
-    {
-        std::lock_guard lock(cookieMutex_);
-        curl_easy_setopt(cookieHandle_, CURLOPT_COOKIELIST, "ALL");
-    }
-    persistCookies();
+    jar_->deleteAll();
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/CookieJar.h"
 #include "platform/foundation/NSHTTPCookieStorage.h"
 #include "platform/foundation/NSURLSession.h"
 
@@ -16,7 +17,9 @@ namespace platform {
 struct CurlTransfer;
 
 // The libcurl side of URL loading: one worker thread driving a multi handle, and one
-// cookie jar shared by all transfers. Internal to the foundation layer.
+// cookie jar shared by all transfers. The worker loads the jar before its first transfer;
+// transfers beyond the connection limits wait in the multi handle for a free connection.
+// Internal to the foundation layer.
 class CurlEngine {
 public:
     static CurlEngine& shared();
@@ -34,18 +37,19 @@ public:
 private:
     CurlEngine();
     void workerLoop();
+    void admit(CurlTransfer& transfer);
     void finish(CurlTransfer* transfer, int result);
-    void persistCookies();
-    std::vector<std::string> cookieLines();
 
     void* share_ = nullptr; // CURLSH
-
     void* multi_ = nullptr; // CURLM
 
     std::mutex shareLocks_[8];
-    std::mutex cookieMutex_;       // guards cookieHandle_, persisted_ and the cookie file
-    std::string persisted_;        // what the cookie file holds
-    void* cookieHandle_ = nullptr; // an easy handle on the shared jar, for cookie operations
+    std::unique_ptr<CookieJar> jar_;
+    CookieLimits firstCookieLimits_; // those of the settings when the engine was made
+
+    // The multi handle's connection limits, set by the worker from each transfer's.
+    std::size_t perHostLimit_ = 0;
+    std::size_t totalLimit_ = 0;
 
     std::mutex queueMutex_;
     std::deque<std::unique_ptr<CurlTransfer>> incoming_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,8 @@ struct NSURLRequest {
     std::optional<std::string> httpBody;
     double timeoutInterval = 60.0;
     HTTPHeaders headers;
+    // The longest answer body this request accepts, below the platform's own limit.
+    std::optional<std::size_t> maxBodyBytes;
 
     static NSURLRequest requestWithURL(std::string url, double timeoutInterval = 60.0) {
         NSURLRequest request;

@@ -37,6 +37,13 @@ struct PlatformSettings {
     std::size_t imageDiskFileBytes = 16u << 20;
     // Memory that the picture decodes running at once may take together.
     std::size_t decodeMemoryBytes = 256u << 20;
+    // Connections URL loading keeps open to one host (scheme, name and port) and in all;
+    // transfers beyond wait for a free one.
+    std::size_t maxConnectionsPerHost = 6;
+    std::size_t maxConnections = 64;
+    // Cookies the cookie store keeps for one host and in all.
+    std::size_t maxCookiesPerHost = 180;
+    std::size_t maxCookies = 3000;
 };
 
 // Written before any worker thread starts (by the app at start-up, by a test between its

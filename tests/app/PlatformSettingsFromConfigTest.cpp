@@ -23,6 +23,10 @@ TEST(PlatformSettingsFromConfig, HandsOverTheDeviceAndTheLimitsFieldByField) {
     app.imageDiskCacheDays = 108;
     app.imageDiskFileBytes = 109;
     app.decodeMemoryBytes = 110;
+    app.maxConnectionsPerHost = 111;
+    app.maxConnections = 112;
+    app.maxCookiesPerHost = 113;
+    app.maxCookies = 114;
 
     const platform::PlatformSettings given = platformSettingsFromConfig(app);
     EXPECT_EQ(given.deviceModel, "iPad");
@@ -41,6 +45,10 @@ TEST(PlatformSettingsFromConfig, HandsOverTheDeviceAndTheLimitsFieldByField) {
     EXPECT_EQ(given.imageDiskCacheDays, 108u);
     EXPECT_EQ(given.imageDiskFileBytes, 109u);
     EXPECT_EQ(given.decodeMemoryBytes, 110u);
+    EXPECT_EQ(given.maxConnectionsPerHost, 111u);
+    EXPECT_EQ(given.maxConnections, 112u);
+    EXPECT_EQ(given.maxCookiesPerHost, 113u);
+    EXPECT_EQ(given.maxCookies, 114u);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/foundation/NSURLSession.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/NSHTTPCookieStorage.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -12,9 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,8 +25,11 @@
 namespace platform {
 namespace {
 
+using testsupport::Gauge;
+using testsupport::KeptAliveServer;
 using testsupport::PortWithNobodyListening;
 using testsupport::RecordingServer;
+using Reply = KeptAliveServer::Reply;
 
 struct Result {
     bool done = false;
@@ -57,6 +63,14 @@ protected:
         });
         http.Get("/whoami", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_header_value("Cookie"), "text/plain");
+        });
+        // Sets the cookies <prefix><from> ... <prefix><to - 1>.
+        http.Get("/cookies", [](const httplib::Request& req, httplib::Response& res) {
+            const std::string prefix = req.get_param_value("prefix");
+            for (int i = std::stoi(req.get_param_value("from"));
+                 i < std::stoi(req.get_param_value("to")); ++i)
+                res.headers.emplace("Set-Cookie", prefix + std::to_string(i) + "=v; Path=/");
+            res.set_content("ok", "text/plain");
         });
         // Answers only when the test is over, long after any timeout the test sets.
         http.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
@@ -190,6 +204,7 @@ TEST_F(NSURLSessionTest, CookiesAreKeptSentAndDeleted) {
     EXPECT_TRUE(cookies[0].httpOnly);
 
     const auto file = paths::dataDir() / "cookies";
+    AtomicFileWriter::waitForAll();
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -210,6 +225,114 @@ TEST_F(NSURLSessionTest, ManyTransfersAtOnceEachCompleteOnce) {
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return done == 20; }, 10.0));
     EXPECT_TRUE(testsupport::runUntilIdle());
     EXPECT_EQ(done, 20);
+}
+
+TEST_F(NSURLSessionTest, AHostSettingManyCookiesLosesItsOldestAndAFullJarKeepsAnEvenShare) {
+    settings_.changePlatform([](auto& s) {
+        s.maxCookiesPerHost = 30;
+        s.maxCookies = 21;
+    });
+    auto& storage = NSHTTPCookieStorage::sharedHTTPCookieStorage();
+    storage.deleteAllCookies();
+    get("/login"); // the one cookie of this host
+    // Another host name of the same server: its cookies are its own.
+    const std::string other = "http://localhost:" + std::to_string(port_);
+    for (int from = 0; from < 120; from += 40)
+        load(NSURLRequest::requestWithURL(other + "/cookies?prefix=c&from=" + std::to_string(from) +
+                                          "&to=" + std::to_string(from + 40)));
+
+    std::vector<std::string> session, flood;
+    for (const auto& cookie : storage.cookies())
+        (cookie.domain == "localhost" ? flood : session).push_back(cookie.name);
+    EXPECT_EQ(session, std::vector<std::string>{"session"});
+    std::sort(flood.begin(), flood.end(), [](const std::string& a, const std::string& b) {
+        return std::stoi(a.substr(1)) < std::stoi(b.substr(1));
+    });
+    std::vector<std::string> newest;
+    for (int i = 100; i < 120; ++i)
+        newest.push_back("c" + std::to_string(i));
+    EXPECT_EQ(flood, newest);
+    EXPECT_EQ(get("/whoami").data, "session=abc123");
+    storage.deleteAllCookies();
+}
+
+// The first request is answered on a connection kept alive; the next one finds the
+// connection closed once the server has read it.
+TEST_F(NSURLSessionTest, AKeptAliveConnectionThatDiesBeforeTheAnswerFailsAndNothingIsSentTwice) {
+    for (const char* method : {"GET", "POST"}) {
+        SCOPED_TRACE(method);
+        KeptAliveServer server("{}");
+        server.setReply([](int arrival) { return arrival <= 2 ? Reply::Answer : Reply::Close; });
+        auto request = NSURLRequest::requestWithURL(server.url("/sign-in"));
+        request.httpMethod = method;
+        request.httpBody = "email=a&password=b";
+
+        EXPECT_EQ(load(request).data, "{}");
+        EXPECT_EQ(load(request).data, "{}");
+        EXPECT_EQ(server.connections().total(), 1) << "the connection is reused";
+
+        int calls = 0;
+        std::optional<NSError> error;
+        NSURLSession::sharedSession().dataTaskWithRequest(request, [&](auto data, auto, auto e) {
+            ++calls;
+            EXPECT_FALSE(data);
+            error = std::move(e);
+        });
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return calls > 0; }, 10.0));
+        EXPECT_TRUE(testsupport::runUntilIdle());
+        EXPECT_EQ(calls, 1);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, NSURLErrorNetworkConnectionLost) << error->message;
+        EXPECT_EQ(server.arrivals(), 3);
+    }
+}
+
+TEST_F(NSURLSessionTest, ConnectionsStayWithinTheLimitsAndTransfersBeyondWaitForOne) {
+    struct Case {
+        std::size_t perHost, total;
+        int hosts, requestsPerHost;
+        int atOnce; // requests under way with every answer held
+    } cases[] = {
+        {3, 64, 1, 12, 3},
+        {4, 6, 2, 8, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.perHost) + " per host, " + std::to_string(c.total));
+        settings_.changePlatform([&](auto& s) {
+            s.maxConnectionsPerHost = c.perHost;
+            s.maxConnections = c.total;
+        });
+        const auto all = std::make_shared<Gauge>();
+        std::vector<std::unique_ptr<KeptAliveServer>> servers;
+        for (int h = 0; h < c.hosts; ++h) {
+            servers.push_back(std::make_unique<KeptAliveServer>("{}", all));
+            servers.back()->setReply([](int) { return Reply::Hold; });
+        }
+        int answered = 0;
+        for (int i = 0; i < c.requestsPerHost; ++i)
+            for (const auto& server : servers)
+                NSURLSession::sharedSession().dataTaskWithRequest(
+                    NSURLRequest::requestWithURL(server->url("/slow-picture")),
+                    [&](auto data, auto, auto error) {
+                        EXPECT_FALSE(error) << error->message;
+                        answered += data == "{}";
+                    });
+        auto held = [&] {
+            int sum = 0;
+            for (const auto& server : servers)
+                sum += server->held();
+            return sum;
+        };
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return held() >= c.atOnce; }, 10.0));
+        for (const auto& server : servers)
+            server->releaseAll();
+        ASSERT_TRUE(RunLoop::main().runUntil(
+            [&] { return answered == c.hosts * c.requestsPerHost; }, 10.0));
+
+        EXPECT_EQ(all->most(), c.atOnce);
+        for (const auto& server : servers)
+            EXPECT_LE(server->requests().most(), static_cast<int>(c.perHost));
+    }
 }
 
 std::string redirectPath(int code, const std::string& to) {

@@ -1,5 +1,8 @@
-// Any body as the answer to each of the four statistics.
+// Any body as the answer to each of the four statistics, read as the service client reads
+// it; what the client reads must be what the JSON reader reads.
+#include "config/Settings.h"
 #include "platform/foundation/JSONSerialization.h"
+#include "service/XHVemaroApi.h"
 #include "statistics/XHHeatProPagetionModel.h"
 #include "statistics/XHReadingQuantityModel.h"
 #include "statistics/XHShareRatioModel.h"
@@ -28,8 +31,15 @@ template <typename Handler> void feed(Handler handle, const std::optional<nlohma
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto json = platform::JSONSerialization::JSONObjectWithData(
-        std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view body(reinterpret_cast<const char*>(data), size);
+    const auto& settings = config::settings();
+    const auto unbounded = XHVemaroApi::answerFromBody(body, settings.maxJsonDepth, size + 1);
+    if (unbounded != platform::JSONSerialization::JSONObjectWithData(body))
+        std::abort();
+    const auto json =
+        XHVemaroApi::answerFromBody(body, settings.maxJsonDepth, settings.maxStatisticsEntries);
+    if (json && json != unbounded)
+        std::abort();
     feed(XHReadingQuantityModel::handleAnswer, json);
     feed(XHShareRatioModel::handleAnswer, json);
     feed(XHHeatProPagetionModel::handleAnswer, json);

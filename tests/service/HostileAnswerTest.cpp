@@ -3,10 +3,13 @@
 #include "ServiceFixture.h"
 #include "StatisticsCall.h"
 
+#include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/NSError.h"
+#include "platform/foundation/NSURLSession.h"
 #include "service/XHVemaroApi.h"
 #include "tests/support/LoopbackServer.h"
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,16 @@ namespace {
 
 std::string nested(std::size_t depth, const std::string& inner = "") {
     return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+// A statistics answer of `count` hourly entries, each padded with `padding` bytes.
+std::string entries(std::size_t count, std::size_t padding = 0) {
+    std::string body = R"({"errorcode":"0","data":{"timecount":[)";
+    for (std::size_t i = 0; i < count; ++i) {
+        body += i ? "," : "";
+        body += R"({"time":"2026-12-14 05","count":3,"pad":")" + std::string(padding, 'x') + "\"}";
+    }
+    return body + "]}}";
 }
 
 struct LoginAnswer {
@@ -129,6 +142,135 @@ TEST_F(HostileAnswerTest, ARedirectToAnotherServerIsAConnectionFailure) {
     ASSERT_EQ(seen.size(), seenBefore + 2);
     EXPECT_EQ(seen.back().rfind("POST /moved", 0), 0u) << seen.back();
     EXPECT_NE(seen.back().find("secret+password"), std::string::npos) << seen.back();
+}
+
+TEST_F(HostileAnswerTest, LongAnswersAndStatisticsWithTooManyEntriesReadAsNotJson) {
+    settings_.app().maxStatisticsEntries = 100;
+    ASSERT_EQ(settings_.app().maxStatisticsAnswerBytes, 256u << 10);
+    ASSERT_EQ(settings_.app().maxSignInAnswerBytes, 64u << 10);
+    const struct {
+        const char* what;
+        std::string body;
+        bool statistics; // read as JSON
+        bool signIn;
+    } cases[] = {
+        {"as many entries as allowed", entries(100), true, true},
+        {"one entry more", entries(101), false, true},
+        {"a statistics answer's length", entries(1, 200 << 10), true, false},
+        {"8 MB of entries", entries(200000, 10), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.answer(c.body);
+        for (int type : {0, 3}) {
+            const auto answer = statistics(type);
+            EXPECT_EQ(answer.calls, 1);
+            EXPECT_EQ(answer.json.has_value(), c.statistics) << type;
+            EXPECT_FALSE(answer.error) << type;
+        }
+        const auto login = signIn();
+        EXPECT_EQ(login.calls, 1);
+        EXPECT_EQ(login.json.has_value(), c.signIn);
+        if (!c.signIn) {
+            ASSERT_TRUE(login.error);
+            EXPECT_EQ(login.error->domain, platform::NSCocoaErrorDomain);
+        }
+    }
+}
+
+TEST_F(HostileAnswerTest, LongAnswersAreReadOffTheMainThreadAndCompleteInTheOrderTheyArrived) {
+    // Every worker waits, so that reading on a worker cannot end before the test allows.
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    for (int i = 0; i < 8; ++i)
+        platform::BackgroundQueue::shared().async([gate] { gate.wait(); });
+
+    std::vector<std::string> completed;
+    auto arrive = [&] {
+        waitFor([] { return platform::NSURLSession::sharedSession().runningTransfers() == 0; });
+        for (int turn = 0; turn < 10; ++turn)
+            platform::RunLoop::main().runPending();
+    };
+    server_.answer(entries(100, 200)); // over 16 KiB
+    XHVemaroApi::apiRequestDataWithNameId("1042", 0, 0, [&](auto json, auto error, auto) {
+        completed.push_back(json && !error ? "long statistics" : "?");
+    });
+    arrive();
+    EXPECT_TRUE(completed.empty()) << "read on a worker";
+
+    const testsupport::PortWithNobodyListening refusing;
+    config::settings().statsBaseUrl = refusing.baseUrl();
+    config::settings().worksBaseUrl = refusing.baseUrl();
+    XHVemaroApi::apiRequestDataWithNameId("1042", 0, 0, [&](auto json, auto error, auto) {
+        completed.push_back(!json && error ? "failed statistics" : "?");
+    });
+    XHLoginModel model;
+    XHVemaroApi::apiLoginWithLoginModel(model, 0, [&](auto json, auto error) {
+        completed.push_back(!json && error ? "failed sign-in" : "?");
+    });
+    arrive();
+    EXPECT_TRUE(completed.empty()) << "failures wait for the answer before them";
+
+    release.set_value();
+    waitFor([&] { return completed.size() == 3; });
+    settle();
+    EXPECT_EQ(completed,
+              (std::vector<std::string>{"long statistics", "failed statistics", "failed sign-in"}));
+}
+
+// The first request is answered on a connection kept alive, which the service then closes
+// once it has read the second.
+TEST_F(ServiceFixture, ACallWhoseKeptAliveConnectionDiesReachesTheServiceOnceAndFails) {
+    XHLoginModel model;
+    model.setUserName("demo@tovira.dev");
+    model.setPwd("secret password");
+    const struct {
+        const char* what;
+        std::function<void(std::function<void(bool json, std::optional<NSError>)>)> call;
+    } cases[] = {
+        {"statistics",
+         [](auto done) {
+             XHVemaroApi::apiRequestDataWithNameId(
+                 "1042", 0, 0,
+                 [done](auto json, auto error, auto) { done(json.has_value(), error); });
+         }},
+        {"sign-in",
+         [&model](auto done) {
+             XHVemaroApi::apiLoginWithLoginModel(
+                 model, 0, [done](auto json, auto error) { done(json.has_value(), error); });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::KeptAliveServer service(R"({"errorcode":"0","data":{"timecount":[]}})");
+        service.setReply([](int arrival) {
+            return arrival == 1 ? testsupport::KeptAliveServer::Reply::Answer
+                                : testsupport::KeptAliveServer::Reply::Close;
+        });
+        config::settings().statsBaseUrl = service.baseUrl();
+        config::settings().worksBaseUrl = service.baseUrl();
+
+        int calls = 0;
+        bool json = false;
+        std::optional<NSError> error;
+        auto record = [&](bool j, std::optional<NSError> e) {
+            ++calls;
+            json = j;
+            error = std::move(e);
+        };
+        c.call(record);
+        waitFor([&] { return calls == 1; });
+        EXPECT_TRUE(json);
+
+        c.call(record);
+        waitFor([&] { return calls == 2; });
+        settle();
+        EXPECT_EQ(calls, 2);
+        EXPECT_FALSE(json);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->domain, platform::NSURLErrorDomain);
+        EXPECT_EQ(service.arrivals(), 2);
+    }
 }
 
 } // namespace

@@ -49,8 +49,8 @@ TEST_F(ServiceFixture, SigningSecretsNeverReachTheLogOrTheDisk) {
 
 namespace {
 
-TEST_F(ServiceFixture, AHundredMegabyteAnswerFailsAtTheLimitAndTheNextRequestWorks) {
-    ASSERT_EQ(platform::platformSettings().maxBodyBytes, 64u << 20);
+TEST_F(ServiceFixture, AHundredMegabyteAnswerStopsAtTheLimitAsNotJsonAndTheNextRequestWorks) {
+    ASSERT_EQ(config::settings().maxStatisticsAnswerBytes, 256u << 10);
     service_.setLargeBody(100u << 20);
     std::optional<platform::NSError> error;
     bool json = true, done = false;
@@ -61,8 +61,7 @@ TEST_F(ServiceFixture, AHundredMegabyteAnswerFailsAtTheLimitAndTheNextRequestWor
     });
     waitFor([&] { return done; }, 30);
     EXPECT_FALSE(json);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->code, platform::NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_FALSE(error) << "an answer too long to be real counts as one that is no JSON";
 
     service_.setFailure(devservice::Failure::None);
     done = false;

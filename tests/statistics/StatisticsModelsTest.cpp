@@ -10,11 +10,15 @@
 #include "statistics/XHSpreadLevelPropagetionModel.h"
 #include "statistics/charts/ChartRules.h"
 #include "statistics/charts/CoordinateItem.h"
+#include "tests/service/TimeZone.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cctype>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -348,35 +352,42 @@ protected:
 };
 
 TEST_F(StatisticsModelsTest, HourlyPointsFollowTheServiceAnswer) {
-    struct Case {
+    // A known day in a known zone: the stand-in's sample hours of it are fixed.
+    ScopedTimeZone zone("Asia/Shanghai");
+    const platform::NSDateFormatter format("yyyy-MM-dd HH:mm:ss");
+    platform::RunLoop::main().useManualClock(
+        format.dateFromString("2026-12-14 09:30:00")->timeIntervalSince1970());
+    service_.setTimeShift(std::chrono::seconds(
+        static_cast<long long>(platform::RunLoop::main().now()) - std::time(nullptr)));
+
+    // The hours the service has for work 2077 on 12-13 (03, 09, 15 and 19 are missing),
+    // and each statistic's value of them as the service writes it, number or text.
+    const char* const hours[] = {"00", "01", "02", "04", "05", "06", "07", "08", "10", "11",
+                                 "12", "13", "14", "16", "17", "18", "20", "21", "22", "23"};
+    const struct {
         const Model* model;
-        const char* valueKey;
-    } cases[] = {{&reading, "count"}, {&share, "rate"}, {&heat, "count"}};
+        std::vector<const char*> values;
+    } cases[] = {
+        {&reading, {"31", "16", "7",   "4",  "11", "29",  "62",  "98",  "93", "140",
+                    "82", "89", "110", "49", "69", "114", "121", "125", "71", "46"}},
+        {&share, {"0.226", "0.250", "0.143", "0.25",  "0.273", "0.207", "0.274",
+                  "0.082", "0.28",  "0.236", "0.146", "0.180", "0.127", "0.184",
+                  "0.304", "0.096", "0.19",  "0.152", "0.169", "0.196"}},
+        {&heat, {"0.2978", "0.2792", "0.0725", "0.0519", "0.1696", "0.1846", "0.9278",
+                 "0.6526", "0.8732", "2.2775", "0.8229", "0.8698", "1.4042", "0.4889",
+                 "0.6712", "1.6469", "1.8541", "1.8537", "1.2654", "0.5930"}},
+    };
     const std::string id(devservice::sample::workWithSevenLevels);
-    const NSDate yesterday = platform::dateByAddingDays(now_, -1);
-    const std::string day = platform::NSDateFormatter("MM-dd").stringFromDate(yesterday);
     for (const auto& c : cases) {
+        std::vector<Point> expected;
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            expected.emplace_back(std::string("12-13 ") + hours[i], c.values[i]);
         const Points points = request(*c.model, id, 1);
         EXPECT_EQ(points.calls, 1) << c.model->name;
         EXPECT_FALSE(points.error) << c.model->name;
-        EXPECT_EQ(points.date, yesterday) << c.model->name;
-
-        std::vector<Point> expected;
-        const nlohmann::json raw = rawAnswer(*c.model, id, 1);
-        for (const auto& entry : raw["data"]["timecount"])
-            expected.emplace_back(entry["time"].get<std::string>().substr(5),
-                                  platform::jsonText(entry, c.valueKey));
-        ASSERT_FALSE(expected.empty()) << c.model->name;
+        ASSERT_TRUE(points.date) << c.model->name;
+        EXPECT_EQ(format.stringFromDate(*points.date), "2026-12-13 09:30:00") << c.model->name;
         EXPECT_EQ(pointsOf(points), expected) << c.model->name;
-        for (const auto& [x, y] : pointsOf(points)) {
-            ASSERT_TRUE(x);
-            EXPECT_EQ(x->size(), 8u) << *x;
-            EXPECT_EQ(x->substr(0, 5), day) << *x;
-            EXPECT_EQ((*x)[5], ' ') << *x;
-            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>((*x)[6])) &&
-                        std::isdigit(static_cast<unsigned char>((*x)[7])))
-                << *x;
-        }
     }
 }
 
@@ -448,6 +459,35 @@ TEST_F(StatisticsModelsTest, FailedRequestsAndAnswersOfOtherShapes) {
                 EXPECT_TRUE(points.items->empty()) << label;
             }
         }
+    }
+}
+
+TEST_F(StatisticsModelsTest, AnAnswerWithMoreEntriesThanAllowedGivesNoPointsAndWritesNoLog) {
+    settings_.app().maxStatisticsEntries = 50;
+    testsupport::RecordingServer server;
+    config::settings().statsBaseUrl = server.baseUrl();
+    struct Case {
+        int entries;
+        std::size_t points;
+    } cases[] = {{50, 50}, {51, 0}};
+    for (const auto& c : cases) {
+        std::string body = R"({"data":{"timecount":[)";
+        for (int i = 0; i < c.entries; ++i)
+            body += std::string(i ? "," : "") + R"({"time":"2016-03-05 07","count":3})";
+        server.answer(body + "]}}");
+        std::vector<std::string> lines;
+        auto previous =
+            platform::setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+        const Points points = request(reading, "1042", 0);
+        platform::setLogSink(std::move(previous));
+
+        EXPECT_EQ(points.calls, 1) << c.entries;
+        EXPECT_FALSE(points.error) << c.entries;
+        ASSERT_TRUE(points.items) << c.entries;
+        EXPECT_EQ(points.items->size(), c.points) << c.entries;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), "3.000000")),
+                  c.points)
+            << c.entries;
     }
 }
 
