@@ -68,8 +68,9 @@ public:
                     std::shared_ptr<CGRasterSlot> cache = nullptr);
     // Draws what `draw` draws at the current origin. A context that paints pixels may
     // keep them in `slot` and show them again, unchanged, while the slot stays filled and
-    // the origin sits on the same fraction of a pixel; a recording context just records.
-    // The owner empties the slot whenever what `draw` would draw changes.
+    // the scale stays; it then draws at the pixel corner nearest the origin, wherever the
+    // origin moves. A recording context just records. The owner empties the slot whenever
+    // what `draw` would draw changes.
     void drawRetained(CGRasterSlot& slot, const std::function<void(CGContext&)>& draw) {
         performRetained(slot, draw);
     }

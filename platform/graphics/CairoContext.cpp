@@ -114,13 +114,12 @@ bool sameShape(const std::vector<CGPath::Element>& a, const std::vector<CGPath::
     return true;
 }
 
-// A layer's picture at a pixel phase: the pixels and where their first one sits relative
-// to the whole pixel under the layer's origin.
+// A layer's picture at the target's scale, drawn with the layer's origin on a pixel corner:
+// the pixels and where their first one sits relative to that corner.
 struct LayerRaster final : CGRetainedRaster {
     SurfaceRef surface = adopt(nullptr); // null: nothing drawn
-    double scale = 0;
-    double phaseX = 0;
-    double phaseY = 0;
+    double scaleX = 0;
+    double scaleY = 0;
     int offsetX = 0;
     int offsetY = 0;
 };
@@ -298,38 +297,36 @@ void CairoContext::performRetained(CGRasterSlot& slot,
     cairo_surface_get_device_offset(target, &dx, &dy);
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
-    const double scale = m.xx * sx;
-    // Only an upright, evenly scaled pixel grid lets a raster stand in for drawing.
-    if (m.xy != 0 || m.yx != 0 || !(scale > 0) || scale != m.yy * sy ||
+    const double scaleX = m.xx * sx;
+    const double scaleY = m.yy * sy;
+    // Only an upright pixel grid lets a raster stand in for drawing.
+    if (m.xy != 0 || m.yx != 0 || !(scaleX > 0) || !(scaleY > 0) ||
         cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
         slot.reset();
         draw(*this);
         return;
     }
-    // The pixel under the origin, and the fraction of a pixel it sits at.
+    // The pixel corner nearest the origin: the raster is placed there, whatever fraction of
+    // a pixel the origin sits at, so scrolling and fitted windows only move it.
     const double px = (m.x0 + m.xx * origin().x) * sx + dx;
     const double py = (m.y0 + m.yy * origin().y) * sy + dy;
-    const double wholeX = std::floor(px);
-    const double wholeY = std::floor(py);
-    const double phaseX = px - wholeX;
-    const double phaseY = py - wholeY;
+    const double wholeX = std::floor(px + 0.5);
+    const double wholeY = std::floor(py + 0.5);
 
     auto* kept = dynamic_cast<LayerRaster*>(slot.get());
-    if (kept == nullptr || kept->scale != scale || kept->phaseX != phaseX ||
-        kept->phaseY != phaseY) {
+    if (kept == nullptr || kept->scaleX != scaleX || kept->scaleY != scaleY) {
         RecordingContext picture;
         draw(picture);
         picture.unwind();
         auto made = std::make_unique<LayerRaster>();
-        made->scale = scale;
-        made->phaseX = phaseX;
-        made->phaseY = phaseY;
+        made->scaleX = scaleX;
+        made->scaleY = scaleY;
         const CGRect box = reach(picture.ops());
         if (!CGRectIsNull(box)) {
-            const double left = std::floor(phaseX + CGRectGetMinX(box) * scale);
-            const double top = std::floor(phaseY + CGRectGetMinY(box) * scale);
-            const double width = std::ceil(phaseX + CGRectGetMaxX(box) * scale) - left;
-            const double height = std::ceil(phaseY + CGRectGetMaxY(box) * scale) - top;
+            const double left = std::floor(CGRectGetMinX(box) * scaleX);
+            const double top = std::floor(CGRectGetMinY(box) * scaleY);
+            const double width = std::ceil(CGRectGetMaxX(box) * scaleX) - left;
+            const double height = std::ceil(CGRectGetMaxY(box) * scaleY) - top;
             if (!(width * height <= kMaxRasterPixels) || std::fabs(left) > 1e7 ||
                 std::fabs(top) > 1e7) {
                 slot.reset();
@@ -341,8 +338,8 @@ void CairoContext::performRetained(CGRasterSlot& slot,
             made->surface = adopt(cairo_image_surface_create(
                 CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
             cairo_t* cr = cairo_create(made->surface.get());
-            cairo_translate(cr, phaseX - left, phaseY - top);
-            cairo_scale(cr, scale, scale);
+            cairo_translate(cr, -left, -top);
+            cairo_scale(cr, scaleX, scaleY);
             {
                 CairoContext inside(cr);
                 inside.drawOps(picture.ops());

@@ -19,7 +19,7 @@ public:
 
 protected:
     void perform(const DrawOp& op) override;
-    // Keeps the picture as pixels at the target's scale and the origin's pixel phase.
+    // Keeps the picture as pixels at the target's scale, placed on whole pixels.
     void performRetained(CGRasterSlot& slot, const std::function<void(CGContext&)>& draw) override;
 
 private:
