@@ -62,7 +62,9 @@ public:
     void drawText(std::string_view text, CGPoint point, const TextAttributes& attributes);
     // Wrapped to the rectangle's width, aligned in it; lines below its bottom are not shown.
     void drawText(std::string_view text, const CGRect& rect, const TextAttributes& attributes);
-    void drawImage(const std::shared_ptr<const UIImage>& image, const CGRect& rect);
+    // `cache` (may be null) lets a painting context keep the picture scaled to its size.
+    void drawImage(const std::shared_ptr<const UIImage>& image, const CGRect& rect,
+                   std::shared_ptr<CGRasterSlot> cache = nullptr);
     // `cache` (may be null) lets a painting context keep the blurred mask between frames.
     void drawShadow(const CGPath& path, const UIColor& color, CGSize offset, double blur,
                     std::shared_ptr<CGRasterSlot> cache = nullptr);

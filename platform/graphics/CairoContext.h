@@ -27,6 +27,8 @@ private:
     void paint(const FillOp& op);
     void paint(const TextOp& op);
     void paint(const ImageOp& op);
+    void paintPicture(cairo_surface_t* picture, int width, int height, const CGRect& rect,
+                      double alpha);
     void paint(const ShadowOp& op);
     void paintShadowMask(const ShadowOp& op, const CGRect& area, double scale,
                          cairo_surface_t* mask);
