@@ -241,13 +241,16 @@ void BM_CardCoverFrame(benchmark::State& state) {
             : static_cast<int>(std::lround(card->imageView()->bounds().size.width * scale));
     card->imageView()->setImage(cover(side));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
-    for (auto _ : state) {
+    const auto frame = [&] {
         card->setNeedsDisplay();
         cairo_t* cr = cairo_create(surface);
         cairo_scale(cr, scale, scale);
         WindowRenderer::render(*screen.window, cr);
         cairo_destroy(cr);
-    }
+    };
+    frame(); // the first frame with the new cover is not counted
+    for (auto _ : state)
+        frame();
     state.counters["cover_px"] = side;
     cairo_surface_destroy(surface);
 }
