@@ -131,10 +131,12 @@ void CGContext::drawText(std::string_view text, const CGRect& rect,
                    attributes, state_.alpha});
 }
 
-void CGContext::drawImage(const std::shared_ptr<const UIImage>& image, const CGRect& rect) {
+void CGContext::drawImage(const std::shared_ptr<const UIImage>& image, const CGRect& rect,
+                          std::shared_ptr<CGRasterSlot> cache) {
     if (!image)
         return;
-    perform(ImageOp{image, CGRectOffset(rect, state_.origin.x, state_.origin.y), state_.alpha});
+    perform(ImageOp{image, CGRectOffset(rect, state_.origin.x, state_.origin.y), state_.alpha,
+                    std::move(cache)});
 }
 
 void CGContext::drawShadow(const CGPath& path, const UIColor& color, CGSize offset, double blur,

@@ -62,14 +62,17 @@ public:
     void drawText(std::string_view text, CGPoint point, const TextAttributes& attributes);
     // Wrapped to the rectangle's width, aligned in it; lines below its bottom are not shown.
     void drawText(std::string_view text, const CGRect& rect, const TextAttributes& attributes);
-    void drawImage(const std::shared_ptr<const UIImage>& image, const CGRect& rect);
+    // `cache` (may be null) lets a painting context keep the picture scaled to its size.
+    void drawImage(const std::shared_ptr<const UIImage>& image, const CGRect& rect,
+                   std::shared_ptr<CGRasterSlot> cache = nullptr);
     // `cache` (may be null) lets a painting context keep the blurred mask between frames.
     void drawShadow(const CGPath& path, const UIColor& color, CGSize offset, double blur,
                     std::shared_ptr<CGRasterSlot> cache = nullptr);
     // Draws what `draw` draws at the current origin. A context that paints pixels may
     // keep them in `slot` and show them again, unchanged, while the slot stays filled and
-    // the origin sits on the same fraction of a pixel; a recording context just records.
-    // The owner empties the slot whenever what `draw` would draw changes.
+    // the scale stays; it then draws at the pixel corner nearest the origin, wherever the
+    // origin moves. A recording context just records. The owner empties the slot whenever
+    // what `draw` would draw changes.
     void drawRetained(CGRasterSlot& slot, const std::function<void(CGContext&)>& draw) {
         performRetained(slot, draw);
     }

@@ -114,15 +114,22 @@ bool sameShape(const std::vector<CGPath::Element>& a, const std::vector<CGPath::
     return true;
 }
 
-// A layer's picture at a pixel phase: the pixels and where their first one sits relative
-// to the whole pixel under the layer's origin.
+// A layer's picture at the target's scale, drawn with the layer's origin on a pixel corner:
+// the pixels and where their first one sits relative to that corner.
 struct LayerRaster final : CGRetainedRaster {
     SurfaceRef surface = adopt(nullptr); // null: nothing drawn
-    double scale = 0;
-    double phaseX = 0;
-    double phaseY = 0;
+    double scaleX = 0;
+    double scaleY = 0;
     int offsetX = 0;
     int offsetY = 0;
+};
+
+// A picture scaled once to the pixels it covers on screen, and which picture it came from.
+struct ScaledPicture final : CGRetainedRaster {
+    SurfaceRef surface = adopt(nullptr);
+    std::weak_ptr<const UIImage> image;
+    int width = 0;
+    int height = 0;
 };
 
 // Where the ops may paint, in their own coordinates; generous where the exact reach is
@@ -212,23 +219,65 @@ void CairoContext::paint(const ImageOp& op) {
     const UIImage& image = *op.image;
     if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0 || CGRectIsEmpty(op.rect))
         return;
+    const CGRect r = CGRectStandardize(op.rect);
     // Cairo only reads a source surface; its API just does not say so.
     auto* data =
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels().data()));
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        data, CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight(), image.pixelWidth() * 4);
-    const CGRect r = CGRectStandardize(op.rect);
+    const SurfaceRef picture =
+        adopt(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.pixelWidth(),
+                                                  image.pixelHeight(), image.pixelWidth() * 4));
+
+    // Filtering a picture down from all its pixels costs with its size on every draw, so
+    // one shown smaller is scaled once to the pixels it covers and that copy is drawn.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    double sx = 1;
+    double sy = 1;
+    cairo_surface_get_device_scale(cairo_get_group_target(cr_), &sx, &sy);
+    const double width = std::round(r.size.width * m.xx * sx);
+    const double height = std::round(r.size.height * m.yy * sy);
+    if (!op.cache || m.xy != 0 || m.yx != 0 || !(width >= 1) || !(height >= 1) ||
+        width * height >= static_cast<double>(image.pixelWidth()) * image.pixelHeight()) {
+        paintPicture(picture.get(), image.pixelWidth(), image.pixelHeight(), r, op.alpha);
+        return;
+    }
+    auto* kept = dynamic_cast<ScaledPicture*>(op.cache->get());
+    if (kept == nullptr || kept->width != width || kept->height != height ||
+        kept->image.lock() != op.image) {
+        auto made = std::make_unique<ScaledPicture>();
+        made->image = op.image;
+        made->width = static_cast<int>(width);
+        made->height = static_cast<int>(height);
+        made->surface =
+            adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, made->width, made->height));
+        cairo_t* cr = cairo_create(made->surface.get());
+        cairo_scale(cr, width / image.pixelWidth(), height / image.pixelHeight());
+        cairo_set_source_surface(cr, picture.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(made->surface.get());
+        kept = made.get();
+        *op.cache = std::move(made);
+    }
+    paintPicture(kept->surface.get(), kept->width, kept->height, r, op.alpha);
+}
+
+// Stretched over `rect`.
+void CairoContext::paintPicture(cairo_surface_t* picture, int width, int height, const CGRect& rect,
+                                double alpha) {
     cairo_save(cr_);
-    cairo_rectangle(cr_, r.origin.x, r.origin.y, r.size.width, r.size.height);
+    cairo_rectangle(cr_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     cairo_clip(cr_);
-    cairo_translate(cr_, r.origin.x, r.origin.y);
-    cairo_scale(cr_, r.size.width / image.pixelWidth(), r.size.height / image.pixelHeight());
-    cairo_set_source_surface(cr_, surface, 0, 0);
+    cairo_translate(cr_, rect.origin.x, rect.origin.y);
+    cairo_scale(cr_, rect.size.width / width, rect.size.height / height);
+    cairo_set_source_surface(cr_, picture, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-    cairo_paint_with_alpha(cr_, op.alpha);
+    cairo_paint_with_alpha(cr_, alpha);
     cairo_restore(cr_);
-    cairo_surface_destroy(surface);
 }
 
 void CairoContext::paint(const ShadowOp& op) {
@@ -298,38 +347,36 @@ void CairoContext::performRetained(CGRasterSlot& slot,
     cairo_surface_get_device_offset(target, &dx, &dy);
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
-    const double scale = m.xx * sx;
-    // Only an upright, evenly scaled pixel grid lets a raster stand in for drawing.
-    if (m.xy != 0 || m.yx != 0 || !(scale > 0) || scale != m.yy * sy ||
+    const double scaleX = m.xx * sx;
+    const double scaleY = m.yy * sy;
+    // Only an upright pixel grid lets a raster stand in for drawing.
+    if (m.xy != 0 || m.yx != 0 || !(scaleX > 0) || !(scaleY > 0) ||
         cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
         slot.reset();
         draw(*this);
         return;
     }
-    // The pixel under the origin, and the fraction of a pixel it sits at.
+    // The pixel corner nearest the origin: the raster is placed there, whatever fraction of
+    // a pixel the origin sits at, so scrolling and fitted windows only move it.
     const double px = (m.x0 + m.xx * origin().x) * sx + dx;
     const double py = (m.y0 + m.yy * origin().y) * sy + dy;
-    const double wholeX = std::floor(px);
-    const double wholeY = std::floor(py);
-    const double phaseX = px - wholeX;
-    const double phaseY = py - wholeY;
+    const double wholeX = std::floor(px + 0.5);
+    const double wholeY = std::floor(py + 0.5);
 
     auto* kept = dynamic_cast<LayerRaster*>(slot.get());
-    if (kept == nullptr || kept->scale != scale || kept->phaseX != phaseX ||
-        kept->phaseY != phaseY) {
+    if (kept == nullptr || kept->scaleX != scaleX || kept->scaleY != scaleY) {
         RecordingContext picture;
         draw(picture);
         picture.unwind();
         auto made = std::make_unique<LayerRaster>();
-        made->scale = scale;
-        made->phaseX = phaseX;
-        made->phaseY = phaseY;
+        made->scaleX = scaleX;
+        made->scaleY = scaleY;
         const CGRect box = reach(picture.ops());
         if (!CGRectIsNull(box)) {
-            const double left = std::floor(phaseX + CGRectGetMinX(box) * scale);
-            const double top = std::floor(phaseY + CGRectGetMinY(box) * scale);
-            const double width = std::ceil(phaseX + CGRectGetMaxX(box) * scale) - left;
-            const double height = std::ceil(phaseY + CGRectGetMaxY(box) * scale) - top;
+            const double left = std::floor(CGRectGetMinX(box) * scaleX);
+            const double top = std::floor(CGRectGetMinY(box) * scaleY);
+            const double width = std::ceil(CGRectGetMaxX(box) * scaleX) - left;
+            const double height = std::ceil(CGRectGetMaxY(box) * scaleY) - top;
             if (!(width * height <= kMaxRasterPixels) || std::fabs(left) > 1e7 ||
                 std::fabs(top) > 1e7) {
                 slot.reset();
@@ -341,8 +388,8 @@ void CairoContext::performRetained(CGRasterSlot& slot,
             made->surface = adopt(cairo_image_surface_create(
                 CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
             cairo_t* cr = cairo_create(made->surface.get());
-            cairo_translate(cr, phaseX - left, phaseY - top);
-            cairo_scale(cr, scale, scale);
+            cairo_translate(cr, -left, -top);
+            cairo_scale(cr, scaleX, scaleY);
             {
                 CairoContext inside(cr);
                 inside.drawOps(picture.ops());

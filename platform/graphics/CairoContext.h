@@ -19,7 +19,7 @@ public:
 
 protected:
     void perform(const DrawOp& op) override;
-    // Keeps the picture as pixels at the target's scale and the origin's pixel phase.
+    // Keeps the picture as pixels at the target's scale, placed on whole pixels.
     void performRetained(CGRasterSlot& slot, const std::function<void(CGContext&)>& draw) override;
 
 private:
@@ -27,6 +27,8 @@ private:
     void paint(const FillOp& op);
     void paint(const TextOp& op);
     void paint(const ImageOp& op);
+    void paintPicture(cairo_surface_t* picture, int width, int height, const CGRect& rect,
+                      double alpha);
     void paint(const ShadowOp& op);
     void paintShadowMask(const ShadowOp& op, const CGRect& area, double scale,
                          cairo_surface_t* mask);

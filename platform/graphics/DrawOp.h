@@ -39,12 +39,6 @@ struct TextOp {
     double alpha = 1;
 };
 
-struct ImageOp {
-    std::shared_ptr<const UIImage> image;
-    CGRect rect;
-    double alpha = 1;
-};
-
 // Pixels that a painting context keeps between frames for the owner of the slot holding
 // them; the owner empties the slot when what they show changes.
 class CGRetainedRaster {
@@ -52,6 +46,15 @@ public:
     virtual ~CGRetainedRaster() = default;
 };
 using CGRasterSlot = std::unique_ptr<CGRetainedRaster>;
+
+struct ImageOp {
+    std::shared_ptr<const UIImage> image;
+    CGRect rect;
+    double alpha = 1;
+    // Where a painting context may keep the picture scaled to the pixels it covers, for
+    // the next draw of the same picture at the same size; may be null.
+    std::shared_ptr<CGRasterSlot> cache;
+};
 
 // A blurred copy of a filled path behind what follows (a layer's shadow).
 struct ShadowOp {

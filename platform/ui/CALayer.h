@@ -69,8 +69,9 @@ public:
     const std::optional<CGPath>& shadowPath() const { return shadowPath_; }
     void setShadowPath(std::optional<CGPath> path);
     // A rasterised layer, like one with a shadow, is kept as pixels between frames by a
-    // context that paints and drawn again only when something it shows changes; never
-    // while an animation runs in its tree.
+    // context that paints and drawn again only when something it shows or the scale
+    // changes; never while an animation runs in its tree. Kept pixels are shown at the
+    // whole pixel nearest the layer's place, so moving the layer never draws it again.
     bool shouldRasterize() const { return shouldRasterize_; }
     void setShouldRasterize(bool rasterize) { shouldRasterize_ = rasterize; }
     double rasterizationScale() const { return rasterizationScale_; }

@@ -20,6 +20,7 @@ void UIImageView::setImage(std::shared_ptr<UIImage> image) {
     if (image == image_)
         return;
     image_ = std::move(image);
+    scaled_->reset();
     setNeedsDisplay();
 }
 
@@ -50,7 +51,7 @@ CGRect UIImageView::imageRect(UIViewContentMode mode, const CGRect& bounds, CGSi
 
 void UIImageView::drawRect(CGContext& context, const CGRect&) {
     if (image_)
-        context.drawImage(image_, imageRect(contentMode(), bounds(), image_->size()));
+        context.drawImage(image_, imageRect(contentMode(), bounds(), image_->size()), scaled_);
 }
 
 } // namespace platform

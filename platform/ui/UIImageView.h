@@ -8,7 +8,9 @@
 namespace platform {
 
 // A view that shows an image placed by the content mode (scale to fill unless told
-// otherwise); it does not clip the image to its bounds unless clipsToBounds is set.
+// otherwise); it does not clip the image to its bounds unless clipsToBounds is set. An
+// image shown smaller than its pixels is kept scaled to the size it shows at, until the
+// image or that size changes.
 class UIImageView : public UIView {
 public:
     UIImageView();
@@ -25,6 +27,7 @@ public:
 
 private:
     std::shared_ptr<UIImage> image_;
+    std::shared_ptr<CGRasterSlot> scaled_ = std::make_shared<CGRasterSlot>();
 };
 
 } // namespace platform

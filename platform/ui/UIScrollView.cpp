@@ -1,5 +1,7 @@
 #include "platform/ui/UIScrollView.h"
 
+#include "platform/ui/UIScreen.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +23,12 @@ double rubberBand(double offset, double maxOffset) {
     if (offset > maxOffset)
         return maxOffset + (offset - maxOffset) / 2;
     return offset;
+}
+
+// The nearest offset that moves the content by whole pixels of the main screen.
+double onPixelGrid(double offset) {
+    const double scale = UIScreen::mainScreen().scale();
+    return std::floor(offset * scale + 0.5) / scale;
 }
 } // namespace
 
@@ -100,7 +108,10 @@ void UIScrollView::dragBy(CGPoint translation) {
     CGPoint offset = contentOffset();
     const auto follow = [&](double start, double moved, double limit) {
         const double target = start - moved;
-        return bounces_ ? rubberBand(target, limit) : std::clamp(target, 0.0, limit);
+        const double shown = bounces_ ? rubberBand(target, limit) : std::clamp(target, 0.0, limit);
+        // Rounding never carries an offset that is in range past an end.
+        const double snapped = onPixelGrid(shown);
+        return shown >= 0 && shown <= limit ? std::clamp(snapped, 0.0, limit) : snapped;
     };
     if (canScrollHorizontally())
         offset.x = follow(dragStart_->x, translation.x, max.x);
@@ -206,7 +217,12 @@ void UIScrollView::animationStep() {
         if (auto view = std::static_pointer_cast<UIScrollView>(weak.lock()))
             view->animationStep();
     });
-    applyOffset(CGPointMake(from.x + (to.x - from.x) * p, from.y + (to.y - from.y) * p));
+    const auto along = [p](double a, double b) {
+        if (a == b)
+            return b;
+        return std::clamp(onPixelGrid(a + (b - a) * p), std::min(a, b), std::max(a, b));
+    };
+    applyOffset(CGPointMake(along(from.x, to.x), along(from.y, to.y)));
 }
 
 } // namespace platform

@@ -17,7 +17,9 @@ namespace platform {
 // it began on, else that page again (see pagingTarget). Without paging it stops where it
 // is, springing back into range after a bounce; there is no momentum. Settling and
 // animated offsets move over animationDuration seconds in steps on the main run loop (in
-// all its modes), each step reported to the delegate. While a finger drags it, the main
+// all its modes), each step reported to the delegate. Offsets a finger or a step gives
+// fall on the main screen's pixel grid, so the content moves by whole pixels; offsets set
+// by the program and page targets are kept as given. While a finger drags it, the main
 // run loop runs in the tracking mode. Scroll indicators are not drawn.
 class UIScrollView : public UIView {
 public:

@@ -97,6 +97,19 @@ struct Screen {
         return pixels(WindowRenderer::renderToSurface(*window));
     }
 
+    // The frame in a window of `width` x `height` pixels, the screen's points stretched
+    // over them as the desktop does when it fits the window to a display.
+    std::vector<std::uint8_t> frameIn(int width, int height) const {
+        WindowRenderer::Surface surface(
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+        cairo_t* cr = cairo_create(surface.get());
+        cairo_scale(cr, width / 375.0, height / 667.0);
+        WindowRenderer::render(*window, cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface.get());
+        return pixels(surface);
+    }
+
     // The same frame drawn without any kept pixels: recorded, then painted at once.
     std::vector<std::uint8_t> drawnDirectly() const {
         window->layoutIfNeeded();
@@ -178,6 +191,74 @@ TEST_F(LayerRasterTest, ChangesToWhatACardShowsDrawItAgain) {
         screen.frame();
         EXPECT_EQ(screen.counters[0]->renders, 2);
         EXPECT_EQ(screen.counters[1]->renders, 1);
+    }
+}
+
+struct WindowPixels {
+    const char* what;
+    int width;
+    int height;
+};
+const WindowPixels kWindows[] = {
+    {"phone scale", 750, 1334},
+    {"fitted to a 1920 x 1080 display", 580, 1032},
+    {"fitted to a smaller display", 431, 767},
+};
+
+// Scrolling by any fraction of a pixel moves kept cards without drawing them again, at the
+// phone's scale and in windows fitted to a display, and they show as cards drawn afresh
+// at the last offset do.
+TEST_F(LayerRasterTest, KeptCardsSurviveAnyOffsetAndWindowScale) {
+    for (const WindowPixels& w : kWindows) {
+        SCOPED_TRACE(w.what);
+        Screen screen;
+        std::vector<std::uint8_t> shown = screen.frameIn(w.width, w.height);
+        for (double offset : {0.3, 12.7, 40.15, 41.0}) {
+            screen.row->setContentOffset(CGPointMake(offset, 0));
+            shown = screen.frameIn(w.width, w.height);
+        }
+        EXPECT_EQ(screen.counters[0]->renders, 1);
+        EXPECT_EQ(screen.counters[1]->renders, 1);
+        Screen fresh;
+        fresh.row->setContentOffset(CGPointMake(41.0, 0));
+        EXPECT_EQ(shown, fresh.frameIn(w.width, w.height));
+    }
+}
+
+// A card kept at one offset or scale and changed, or shown at another scale, shows what
+// a card drawn afresh there shows.
+TEST_F(LayerRasterTest, KeptCardsNeverShowAStaleRaster) {
+    struct Case {
+        const char* what;
+        std::function<void(Screen&, const WindowPixels&)> before;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"title changed after a sub-pixel scroll",
+         [](Screen& s, const WindowPixels& w) {
+             s.frameIn(w.width, w.height);
+             s.row->setContentOffset(CGPointMake(12.7, 0));
+             s.frameIn(w.width, w.height);
+             s.titles[1]->setText("改过的标题");
+         },
+         "改过的标题"},
+        {"first shown at another scale",
+         [](Screen& s, const WindowPixels& w) {
+             s.frameIn(w.width == 750 ? 580 : 750, w.height == 1334 ? 1032 : 1334);
+             s.row->setContentOffset(CGPointMake(12.7, 0));
+         },
+         "第二个作品"},
+    };
+    for (const WindowPixels& w : kWindows) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(w.what) + ": " + c.what);
+            Screen screen;
+            c.before(screen, w);
+            const auto shown = screen.frameIn(w.width, w.height);
+            Screen fresh(c.title);
+            fresh.row->setContentOffset(CGPointMake(12.7, 0));
+            EXPECT_EQ(shown, fresh.frameIn(w.width, w.height));
+        }
     }
 }
 

@@ -122,6 +122,49 @@ TEST_F(ScrollViewTest, FingerStopsASettlingStripWhichComesToRestOnThePageNearest
     EXPECT_EQ(offset(), std::round(stopped / 375) * 375);
 }
 
+// Offsets a finger or a settling step gives move the content by whole pixels of the
+// screen; where the strip comes to rest is a page, the finger's last pixel or the start.
+TEST_F(ScrollViewTest, FingerAndSettlingOffsetsFallOnThePixelGrid) {
+    struct Case {
+        double scale;
+        bool paging;
+        double dx;
+        double rest;
+    };
+    const Case cases[] = {
+        {2, true, -200.3, 375},        // on to the next page
+        {3, true, -150.2, 0},          // back to the page it began on
+        {2, false, -123.3, 123.5},     // where the finger left it, to the nearest pixel
+        {3, false, -123.3, 370 / 3.0}, //
+        {2, false, 60.3, 0},           // pulled past the start, springing back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "scale " << c.scale << ", drag " << c.dx);
+        settings().changePlatform([&](PlatformSettings& s) { s.screenScale = c.scale; });
+        strip_->setContentOffset(CGPointZero);
+        strip_->setPagingEnabled(c.paging);
+        recorder_->offsets.clear();
+        drag(*strip_, c.dx, 0);
+        advance(1);
+        ASSERT_FALSE(recorder_->offsets.empty());
+        for (double o : recorder_->offsets)
+            EXPECT_NEAR(o * c.scale, std::round(o * c.scale), 1e-9) << o;
+        EXPECT_DOUBLE_EQ(offset(), c.rest);
+    }
+}
+
+TEST_F(ScrollViewTest, ProgramOffsetsAreKeptAsGivenAndStepsTowardsThemOnThePixelGrid) {
+    strip_->setContentOffset(CGPointMake(10.3, 0));
+    EXPECT_EQ(offset(), 10.3);
+    recorder_->offsets.clear();
+    strip_->setContentOffset(CGPointMake(100.3, 0), true);
+    advance(UIScrollView::animationDuration);
+    ASSERT_GT(recorder_->offsets.size(), 2u);
+    EXPECT_EQ(recorder_->offsets.back(), 100.3);
+    for (std::size_t i = 0; i + 1 < recorder_->offsets.size(); ++i)
+        EXPECT_NEAR(recorder_->offsets[i] * 2, std::round(recorder_->offsets[i] * 2), 1e-9);
+}
+
 TEST_F(ScrollViewTest, ProgramOffsetsAreReportedAnimatedOrNot) {
     strip_->setContentOffset(CGPointMake(750, 0));
     EXPECT_EQ(recorder_->offsets, (std::vector<double>{750}));

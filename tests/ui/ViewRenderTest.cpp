@@ -1,3 +1,4 @@
+#include "platform/graphics/CairoContext.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/ui/CAShapeLayer.h"
@@ -8,6 +9,12 @@
 #include "Printers.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace platform;
 
@@ -188,6 +195,57 @@ TEST(ViewRenderTest, ImageViewsPlaceTheImageByContentMode) {
     RecordingContext empty;
     sized->layer()->renderInContext(empty);
     EXPECT_TRUE(empty.images().empty());
+}
+
+// A 64 x 64 picture with detail at every pixel; `tint` tells two apart.
+std::shared_ptr<UIImage> detailedPicture(std::uint32_t tint) {
+    std::vector<std::uint32_t> pixels(64 * 64);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | tint | static_cast<std::uint32_t>((i * 37) % 256);
+    return std::make_shared<UIImage>(64, 64, std::move(pixels));
+}
+
+// The view alone, painted at scale 2 onto 60 x 60 transparent pixels.
+std::vector<std::uint8_t> paintedAlone(UIView& view) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 60, 60);
+    cairo_surface_set_device_scale(surface, 2, 2);
+    cairo_t* cr = cairo_create(surface);
+    {
+        CairoContext context(cr);
+        view.layer()->renderInContext(context);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<std::uint8_t> pixels(data, data + cairo_image_surface_get_stride(surface) * 60);
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+// An image view keeps its picture scaled to the size it shows at; once the picture, the
+// size or the placement changes, it shows what a new image view would.
+TEST(ViewRenderTest, AnImageViewNeverShowsTheKeptCopyOfItsOldPictureOrSize) {
+    const auto first = detailedPicture(0x00FF0000);
+    const auto second = detailedPicture(0x0000FF00);
+    const std::pair<const char*, std::function<void(UIImageView&)>> changes[] = {
+        {"another picture", [&](UIImageView& v) { v.setImage(second); }},
+        {"another size", [](UIImageView& v) { v.setFrame(CGRectMake(0, 0, 15, 12)); }},
+        {"another content mode",
+         [](UIImageView& v) { v.setContentMode(UIViewContentModeScaleAspectFit); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        auto view = std::make_shared<UIImageView>(CGRectMake(0, 0, 20, 12));
+        view->setImage(first);
+        const auto before = paintedAlone(*view);
+        change(*view);
+        const auto after = paintedAlone(*view);
+        EXPECT_NE(after, before);
+        auto fresh = std::make_shared<UIImageView>(view->frame());
+        fresh->setImage(view->image());
+        fresh->setContentMode(view->contentMode());
+        EXPECT_EQ(after, paintedAlone(*fresh));
+    }
 }
 
 } // namespace
