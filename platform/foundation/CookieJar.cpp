@@ -107,15 +107,6 @@ std::size_t hostHash(const Fields& fields) {
 using Line = std::uint32_t; // a line's number: files are far shorter than 4 GiB
 constexpr Line kNone = std::numeric_limits<Line>::max();
 
-// The fields of the lines that hold a cookie that has not expired, parsed again when
-// needed rather than kept: a long file costs a few bytes per line.
-struct Cookies {
-    const std::vector<std::string_view>& lines;
-    std::vector<bool> live;
-
-    Fields operator[](Line i) const { return *fieldsOf(lines[i]); }
-};
-
 // FNV leaves the middle bits of its hash barely mixed; a table slot needs all of them.
 std::size_t spread(std::size_t hash) {
     hash ^= hash >> 33;
@@ -124,74 +115,84 @@ std::size_t spread(std::size_t hash) {
     return hash;
 }
 
-// For each live line, the first line equal to it by `same` (itself when it is the first),
-// in expected linear time: an open-addressing table of line numbers, no key copied.
-std::vector<Line> firstEqual(const Cookies& cookies, std::size_t (*hash)(const Fields&),
-                             bool (*same)(const Fields&, const Fields&)) {
-    const std::size_t n = cookies.lines.size();
-    std::size_t size = 16;
-    while (size < 2 * n)
-        size *= 2;
-    // A slot holds a line and the top of its hash, so that most misses need no line.
-    struct Slot {
-        Line line = kNone;
-        std::uint32_t tag = 0;
-    };
-    std::vector<Slot> slots(size);
-    std::vector<Line> first(n, kNone);
-    for (Line i = 0; i < n; ++i) {
-        if (!cookies.live[i])
-            continue;
-        const Fields fields = cookies[i];
-        const std::size_t spreadHash = spread(hash(fields));
-        const auto tag = static_cast<std::uint32_t>(spreadHash >> 32);
-        for (std::size_t at = spreadHash & (size - 1);; at = (at + 1) & (size - 1)) {
-            const Slot slot = slots[at];
+// Line numbers in an open-addressing table that grows as they come, told apart by their
+// parsed fields: finds a line equal to another without copying any key.
+class LineTable {
+public:
+    LineTable(const std::vector<std::string_view>& lines, std::size_t (*hash)(const Fields&),
+              bool (*same)(const Fields&, const Fields&))
+        : lines_(lines), hash_(hash), same_(same) {}
+
+    // The line in the table equal to `line`; none, after adding it, when there is none.
+    Line findOrAdd(Line line, const Fields& fields) {
+        if (2 * (used_ + 1) > slots_.size())
+            grow();
+        const std::size_t hash = spread(hash_(fields));
+        for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
             if (slot.line == kNone) {
-                slots[at] = {i, tag};
-                first[i] = i;
-                break;
+                slot = {line, hash};
+                ++used_;
+                return kNone;
             }
-            if (slot.tag == tag && same(cookies[slot.line], fields)) {
-                first[i] = slot.line;
-                break;
-            }
+            if (slot.hash == hash && same_(*fieldsOf(lines_[slot.line]), fields))
+                return slot.line;
         }
     }
-    return first;
-}
 
-// Which of `lines` a jar within `limits` keeps: linear in the lines, with one pass over
-// the hosts.
+private:
+    // A line and its hash, so that misses and growing read no line.
+    struct Slot {
+        Line line = kNone;
+        std::size_t hash = 0;
+    };
+
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.line == kNone)
+                continue;
+            std::size_t at = slot.hash & (slots_.size() - 1);
+            while (slots_[at].line != kNone)
+                at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = slot;
+        }
+    }
+
+    const std::vector<std::string_view>& lines_;
+    std::size_t (*hash_)(const Fields&);
+    bool (*same_)(const Fields&, const Fields&);
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+// Which of `lines` a jar within `limits` keeps. One pass from the newest line back: a
+// line is dropped at once when a later one is the same cookie or its host already has
+// its fill, so a long file of few hosts costs little more than reading it.
 std::vector<bool> keptMask(const std::vector<std::string_view>& lines, CookieLimits limits,
                            std::time_t now) {
     const Line n = static_cast<Line>(std::min<std::size_t>(lines.size(), kNone));
-    Cookies cookies{lines, std::vector<bool>(lines.size(), false)};
-    for (Line i = 0; i < n; ++i) {
-        const auto fields = fieldsOf(lines[i]);
-        cookies.live[i] = fields && !expired(*fields, now);
-    }
-
-    // The last of equal cookies stands, as a later one replaces an earlier in the jar.
-    const std::vector<Line> sameCookieAs = firstEqual(cookies, cookieHash, sameCookie);
-    std::vector<Line> latest(n, kNone); // by the first of equal cookies
-    for (Line i = 0; i < n; ++i)
-        if (cookies.live[i])
-            latest[sameCookieAs[i]] = i;
-
-    const std::vector<Line> sameHostAs = firstEqual(cookies, hostHash, sameHost);
-    std::vector<Line> hostNumber(n, kNone); // by the first line of the host
-    std::vector<Line> hostOfLine(n, 0);
-    std::vector<std::size_t> count; // per host, in the order hosts first appear
     std::vector<bool> kept(lines.size(), false);
-    for (Line i = 0; i < n; ++i) {
-        if (!cookies.live[i] || latest[sameCookieAs[i]] != i)
+    LineTable hosts(lines, hostHash, sameHost);
+    LineTable cookies(lines, cookieHash, sameCookie);
+    std::vector<Line> hostOfLine(n, 0);
+    std::vector<std::size_t> count; // per host, newest host first
+    for (Line i = n; i-- > 0;) {
+        const auto fields = fieldsOf(lines[i]);
+        if (!fields || expired(*fields, now))
             continue;
-        Line& host = hostNumber[sameHostAs[i]];
-        if (host == kNone) {
-            host = static_cast<Line>(count.size());
+        Line newest = hosts.findOrAdd(i, *fields);
+        if (newest == kNone) {
+            newest = i;
             count.push_back(0);
         }
+        // The number of a host is kept at its newest line.
+        if (newest == i)
+            hostOfLine[i] = static_cast<Line>(count.size() - 1);
+        const Line host = hostOfLine[newest];
+        if (count[host] >= limits.perHost || cookies.findOrAdd(i, *fields) != kNone)
+            continue;
         hostOfLine[i] = host;
         ++count[host];
         kept[i] = true;

@@ -102,6 +102,8 @@ protected:
         }
         slowReleased_.notify_all();
         server_.stop();
+        // The cookie file is saved by its writer thread, maybe still in this folder.
+        AtomicFileWriter::waitForAll();
         std::filesystem::remove_all(dir_);
     }
 

@@ -2,6 +2,7 @@
 
 #include "config/Settings.h"
 #include "devservice/DevService.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIWindow.h"
@@ -42,6 +43,8 @@ protected:
         service_.stop();
         HHWebState::webState().setType(0);
         platform::RunLoop::main().useRealClock();
+        // The cookie file is saved by its writer thread, maybe still in this folder.
+        platform::AtomicFileWriter::waitForAll();
         std::filesystem::remove_all(dir_);
     }
 
