@@ -49,6 +49,7 @@ const Settings& buildSettings() {
         .maxImagePixels = TOVIRA_MAX_IMAGE_PIXELS,
         .maxPageBytes = TOVIRA_MAX_PAGE_BYTES,
         .maxPageDepth = TOVIRA_MAX_PAGE_DEPTH,
+        .maxWorks = TOVIRA_MAX_WORKS,
     };
     return built;
 }

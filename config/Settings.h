@@ -49,6 +49,8 @@ struct Settings {
     // Web pages beyond these are refused before layout, as a failed load.
     std::size_t maxPageBytes = 0;
     std::size_t maxPageDepth = 0;
+    // Most works a works-list answer may hold; a longer one fails like a failed request.
+    std::size_t maxWorks = 0;
 };
 
 // Main thread only.

@@ -477,7 +477,8 @@ TEST(AppListAnswer, OddElementsAndFieldsNeverStopTheRestFromLoading) {
         {"id":2,"createtime":20160105,"viewcount":3.5},
         {"id":"3","createtime":null,"desc":null,"other":{"x":1}},
         [1,2]
-    ]})");
+    ]})")
+                           .value();
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0]->id(), "1");
     EXPECT_FALSE(items[0]->createtime()) << "too short to be a date";
@@ -492,7 +493,7 @@ TEST(AppListAnswer, OddElementsAndFieldsNeverStopTheRestFromLoading) {
 TEST(AppListAnswer, AnythingWithoutWorksIsThePlaceholder) {
     for (const char* body : {"", "[]", "{}", R"({"data":{}})", R"({"data":[]})", R"({"data":"x"})",
                              R"({"data":[1,"a"]})", "not json"}) {
-        const auto items = XHVemaroApi::appListFromBody(body);
+        const auto items = XHVemaroApi::appListFromBody(body).value();
         ASSERT_EQ(items.size(), 1u) << body;
         EXPECT_FALSE(items[0]->id()) << body;
     }
@@ -569,7 +570,8 @@ TEST(AppListAnswer, ReadsAsTheWholeTreeWouldAlsoInOddCorners) {
         "",
     };
     for (const char* body : bodies)
-        EXPECT_EQ(describe(XHVemaroApi::appListFromBody(body)), describe(readThroughTree(body)))
+        EXPECT_EQ(describe(XHVemaroApi::appListFromBody(body).value()),
+                  describe(readThroughTree(body)))
             << body;
 }
 
@@ -591,11 +593,13 @@ TEST(AppListAnswer, NestingBeyondTheLimitMakesTheAnswerUnreadable) {
         {config::settings().maxJsonDepth, 1000000, false},
     };
     for (const auto& c : cases) {
-        const auto items = XHVemaroApi::appListFromBody(body(c.levels), c.limit);
+        const auto items =
+            XHVemaroApi::appListFromBody(body(c.levels), c.limit, config::settings().maxWorks)
+                .value();
         ASSERT_EQ(items.size(), 1u);
         EXPECT_EQ(items[0]->id().has_value(), c.read) << c.limit << " " << c.levels;
     }
-    EXPECT_FALSE(XHVemaroApi::appListFromBody(std::string(1000000, '['))[0]->id());
+    EXPECT_FALSE(XHVemaroApi::appListFromBody(std::string(1000000, '['))->front()->id());
 }
 
 TEST(AppListThroughTheClient, AHundredThousandWorksArriveWhole) {
