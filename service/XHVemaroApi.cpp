@@ -526,8 +526,8 @@ private:
     std::optional<std::string> converted_;
 };
 
-// Answers are read in parallel, off the main thread, and handed over in the order they
-// arrived. Main thread only.
+// Works answers are read in parallel, off the main thread; every answer, read or failed,
+// is handed over in the order it arrived. Main thread only.
 class ArrivalOrder {
 public:
     static ArrivalOrder& shared() {
@@ -550,6 +550,16 @@ private:
     std::uint64_t due_ = 0;
     std::map<std::uint64_t, std::function<void()>> ready_;
 };
+
+// Hands `completion` its answer once every answer that arrived before has been handed
+// over: a failure must not overtake a list still being read.
+void completeInOrder(const AppListCompletionHandle& completion, std::optional<Items> items,
+                     std::optional<NSError> error) {
+    auto& order = ArrivalOrder::shared();
+    order.deliver(order.ticket(), [completion, items = std::move(items), error]() mutable {
+        completion(std::move(items), std::move(error));
+    });
+}
 
 void failList(const AppListCompletionHandle& completion, const NSError& failure) {
     platform::NSLog("我的场景connectionError = " + failure.description());
@@ -588,7 +598,11 @@ void XHVemaroApi::apiGetAppListDataCompletionHandle(AppListCompletionHandle comp
     const auto& s = config::settings();
     auto request = platform::NSURLRequest::requestWithURL(
         s.worksBaseUrl + "/api/app/applist?" + signedHead(), s.requestTimeout);
-    if (answeredOffline({.answer = true, .toast = false}, completion))
+    const AppListCompletionHandle inOrder = [completion](auto items, auto error) {
+        if (completion)
+            completeInOrder(completion, std::move(items), std::move(error));
+    };
+    if (answeredOffline({.answer = true, .toast = false}, inOrder))
         return;
     platform::NSURLSession::sharedSession().dataTaskWithRequest(
         request,
@@ -596,8 +610,12 @@ void XHVemaroApi::apiGetAppListDataCompletionHandle(AppListCompletionHandle comp
                      std::optional<NSError> error) {
             if (!completion)
                 return;
+            auto& order = ArrivalOrder::shared();
+            const std::uint64_t ticket = order.ticket();
             if (error || !data) {
-                failList(completion, error.value_or(NSError{}));
+                order.deliver(ticket, [completion, failure = error.value_or(NSError{})] {
+                    failList(completion, failure);
+                });
                 return;
             }
             // A long list takes longer than a frame to read: it is read beside the main
@@ -608,7 +626,6 @@ void XHVemaroApi::apiGetAppListDataCompletionHandle(AppListCompletionHandle comp
             loadTimeZone();
             const std::size_t maxDepth = platform::platformSettings().maxJsonDepth;
             const std::size_t maxWorks = config::settings().maxWorks;
-            const std::uint64_t ticket = ArrivalOrder::shared().ticket();
             platform::BackgroundQueue::shared().async<std::optional<Items>>(
                 [body, maxDepth, maxWorks] { return appListFromBody(*body, maxDepth, maxWorks); },
                 [completion, ticket, maxWorks](std::optional<Items> items) {

@@ -38,8 +38,10 @@ public:
     static void apiLoginWithLoginModel(const XHLoginModel& model, int type,
                                        JsonCompletionHandle completion);
 
-    // The signed-in user's works; the completion runs exactly once. A list of more works
-    // than the setting maxWorks fails (NSURLErrorDataLengthExceedsMaximum).
+    // The signed-in user's works; the completion runs exactly once, after the completions
+    // of earlier calls whose answers came first (an offline answer comes at the call): a
+    // failure never overtakes a list still being read. A list of more works than the
+    // setting maxWorks fails (NSURLErrorDataLengthExceedsMaximum).
     static void apiGetAppListDataCompletionHandle(AppListCompletionHandle completion);
 
     // The signed head of a works-service request: apikey, noncestr, timestamp, signature.

@@ -2,9 +2,11 @@
 #include "TimeZone.h"
 
 #include "devservice/Sample.h"
+#include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/JSONSerialization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSHTTPCookieStorage.h"
+#include "platform/foundation/NSURLSession.h"
 #include "service/HHAlertLable.h"
 #include "service/XHAlgorithm.h"
 #include "service/XHVemaroApi.h"
@@ -14,6 +16,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <future>
 #include <thread>
 
 using devservice::Failure;
@@ -305,6 +308,62 @@ TEST_F(WorksRequestTest, WithoutNetworkTheListAnswersAtOnceWithAnEmptyError) {
     EXPECT_EQ(toastText(), "");
     settle();
     EXPECT_TRUE(service_.requests().empty());
+}
+
+// Keeps every worker of the background queue busy until it ends, so that work queued
+// meanwhile (reading a works answer) waits.
+class HeldWorkers {
+public:
+    HeldWorkers() {
+        const auto gate = release_.get_future().share();
+        // The queue has at most four workers; extra holders only queue behind them.
+        for (int i = 0; i < 4; ++i)
+            platform::BackgroundQueue::shared().async([gate] { gate.wait(); });
+    }
+    ~HeldWorkers() { release(); }
+    void release() {
+        if (!released_)
+            release_.set_value();
+        released_ = true;
+    }
+
+private:
+    std::promise<void> release_;
+    bool released_ = false;
+};
+
+TEST_F(WorksRequestTest, ListCompletionsRunInTheOrderTheirAnswersArrived) {
+    auto& loop = platform::RunLoop::main();
+    // Until the answers have come in: no transfer runs and the main queue is empty.
+    const auto arrived = [&] {
+        waitFor([&] {
+            return platform::NSURLSession::sharedSession().runningTransfers() == 0 &&
+                   !loop.hasPostedTasks();
+        });
+    };
+    std::vector<std::string> completed;
+    const auto request = [&](std::string name) {
+        XHVemaroApi::apiGetAppListDataCompletionHandle([&completed, name](auto items, auto error) {
+            completed.push_back(name + (items ? " items" : "") + (error ? " error" : ""));
+        });
+    };
+
+    HeldWorkers held;
+    request("answer");
+    arrived(); // its answer is now being read, behind the held workers
+    HHWebState::webState().setType(1);
+    request("offline");
+    HHWebState::webState().setType(0);
+    service_.setFailure(Failure::CloseWithoutAnswer);
+    request("failure");
+    arrived();
+    EXPECT_EQ(completed, std::vector<std::string>{}) << "none overtakes the answer being read";
+
+    held.release();
+    waitFor([&] { return completed.size() == 3; });
+    EXPECT_EQ(completed,
+              (std::vector<std::string>{"answer items", "offline error", "failure error"}));
+    service_.setFailure(Failure::None);
 }
 
 TEST_F(WorksRequestTest, FailuresOfSignInAndOfTheList) {
