@@ -81,7 +81,8 @@ void ExcellentCaseCollectionViewController::startLoad() {
     if (HHWebState::webState().type() == 0)
         MB_->show(true);
     loading_ = true;
-    // Without network the completion runs before this call returns.
+    // Without network the completion runs before this call returns, unless an earlier
+    // answer is still being read.
     XHVemaroApi::apiGetAppListDataCompletionHandle(
         [weak = std::weak_ptr<ExcellentCaseCollectionViewController>(self())](auto items,
                                                                               auto error) {

@@ -1,6 +1,8 @@
-// Peak memory of the app with a works list of 10,000 works and a statistics screen open.
-// The servers (stand-in service and a works list of 10,000) run in a child process, so
-// that neither their memory nor their compression counts as the app's.
+// Peak memory of the app with a works list and a statistics screen open, measured in a
+// fresh process of its own: the benchmark starts this program again to run only the app's
+// part, and reads that process's peak from the system when it ends. The servers (the
+// stand-in service and the works list) run in a third process, so that neither their
+// memory nor anything an earlier benchmark left behind counts as the app's.
 #include "app/ExcellentCaseCollectionViewController.h"
 #include "app/MySceneController.h"
 #include "config/Settings.h"
@@ -16,52 +18,58 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
+
+extern char** environ;
 
 using namespace platform;
 
 namespace {
 
-// Answers every works-list request with 10,000 works whose covers are on `imageBase`.
-std::string tenThousandWorks(const std::string& imageBase) {
+// A works list of `count` works whose covers are on `imageBase`, about 250 bytes a work.
+std::string worksList(int count, const std::string& imageBase) {
     nlohmann::json data = nlohmann::json::array();
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < count; ++i)
         data.push_back({{"id", std::to_string(100000 + i)},
                         {"name", "作品 " + std::to_string(i)},
                         {"desc", "转发给好友一起看"},
                         {"createtime", "2016-01-05T18:30:00.000Z"},
+                        {"updatetime", "2016-01-06T09:12:45.000Z"},
                         {"imgPath", imageBase + "/images/cover/0.png"},
-                        {"previewurl", imageBase + "/preview/0"},
+                        {"previewurl", imageBase + "/preview/" + std::to_string(i)},
+                        {"total", i},
                         {"viewcount", std::to_string(i)}});
     return nlohmann::json{{"errorcode", "0"}, {"data", data}}.dump();
-}
-
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
 // The servers in a child process; the parent learns their addresses through a pipe and
 // ends the child when it is done.
 class ServersProcess {
 public:
-    ServersProcess() {
+    // The works list answer is `makeBody(covers' base address)`.
+    using MakeBody = std::function<std::string(const std::string& imageBase)>;
+
+    explicit ServersProcess(const MakeBody& makeBody) {
         int ports[2];
         if (::pipe(ports) != 0)
             return;
         child_ = ::fork();
         if (child_ == 0) {
             ::close(ports[0]);
-            serve(ports[1]);
+            serve(ports[1], makeBody);
             ::_exit(0);
         }
         ::close(ports[1]);
@@ -97,13 +105,14 @@ public:
     const std::string& worksUrl() const { return worksUrl_; }
 
 private:
-    static void serve(int out) {
+    static void serve(int out, const MakeBody& makeBody) {
         devservice::DevService service; // statistics, covers and banner images
         service.start(0);
         httplib::Server works;
-        const std::string body = tenThousandWorks(service.baseUrl());
+        const std::string body = makeBody(service.baseUrl());
         works.Get("/api/app/applist", [&](const httplib::Request&, httplib::Response& res) {
-            res.set_content(body, "application/json");
+            // A type the server does not compress: brotli over 25 MB would take it seconds.
+            res.set_content(body, "application/octet-stream");
         });
         const int port = works.bind_to_any_port("127.0.0.1");
         std::thread serving([&] { works.listen_after_bind(); });
@@ -122,17 +131,25 @@ private:
     std::string worksUrl_;
 };
 
-void BM_PeakMemoryWithTenThousandWorks(benchmark::State& state) {
-    ServersProcess servers;
-    if (!servers.ok()) {
-        state.SkipWithError("the servers' process did not start");
-        return;
-    }
-    config::settings().worksBaseUrl = servers.worksUrl();
-    config::settings().statsBaseUrl = servers.serviceUrl();
-    config::settings().imageHost = servers.serviceUrl();
-    RunLoop::main().useManualClock(RealClock().now());
+// What the fresh process learns from its environment.
+constexpr const char* kWorksUrl = "TOVIRA_BENCH_MEMORY_WORKS_URL";
+constexpr const char* kServiceUrl = "TOVIRA_BENCH_MEMORY_SERVICE_URL";
+constexpr const char* kWorks = "TOVIRA_BENCH_MEMORY_WORKS";
+// The fresh process's exit status once it has shown the whole list; any other status
+// (a benchmark program that ran nothing ends with 0) is a failure.
+constexpr int kListShown = 64;
 
+// The app's part, in the fresh process: the works screen loads the list and shows it (as
+// many cards as the environment says: one for a list that fails), then the statistics
+// screen opens over it and shows its charts. Exits with kListShown once
+// the whole list has been shown.
+void BM_AppPeakMemoryInThisProcess(benchmark::State& state) {
+    const std::size_t count = std::strtoul(std::getenv(kWorks), nullptr, 10);
+    config::settings().worksBaseUrl = std::getenv(kWorksUrl);
+    config::settings().statsBaseUrl = std::getenv(kServiceUrl);
+    config::settings().imageHost = std::getenv(kServiceUrl);
+    RunLoop::main().useManualClock(RealClock().now());
+    bool shown = false;
     for (auto _ : state) {
         auto window = std::make_shared<UIWindow>();
         auto scene = std::make_shared<MySceneController>();
@@ -140,8 +157,8 @@ void BM_PeakMemoryWithTenThousandWorks(benchmark::State& state) {
         window->setRootViewController(stack);
         window->makeKeyAndVisible();
         auto grid = scene->collectionViewController();
-        RunLoop::main().runUntil([&] { return grid->dataArray() && grid->dataArray()->size() > 1; },
-                                 30);
+        shown = RunLoop::main().runUntil(
+            [&] { return grid->dataArray() && grid->dataArray()->size() == count; }, 60);
         WindowRenderer::renderToSurface(*window);
 
         auto statistics = std::make_shared<XHInformationShowViewController>();
@@ -152,12 +169,99 @@ void BM_PeakMemoryWithTenThousandWorks(benchmark::State& state) {
         RunLoop::main().runUntil([] { return false; }, 1.0);
         RunLoop::main().advance(3);
         WindowRenderer::renderToSurface(*window);
-        state.counters["works"] =
-            grid->dataArray() ? static_cast<double>(grid->dataArray()->size()) : 0;
     }
-    state.counters["peak_MB"] = peakMegabytes();
-    RunLoop::main().useRealClock();
+    std::fflush(nullptr);
+    ::_exit(shown ? kListShown : 1);
 }
-BENCHMARK(BM_PeakMemoryWithTenThousandWorks)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Registered only in the process started for it.
+[[maybe_unused]] const bool inThisProcess = [] {
+    if (std::getenv(kWorks))
+        benchmark::RegisterBenchmark("BM_AppPeakMemoryInThisProcess", BM_AppPeakMemoryInThisProcess)
+            ->Iterations(1);
+    return true;
+}();
+
+// Starts this program again with only the app's part to run; its peak resident memory in
+// megabytes, or a negative value when it failed.
+double peakOfFreshProcess(const ServersProcess& servers, int works) {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        environment.emplace_back(*e);
+    environment.push_back(std::string(kWorks) + "=" + std::to_string(works));
+    environment.push_back(std::string(kWorksUrl) + "=" + servers.worksUrl());
+    environment.push_back(std::string(kServiceUrl) + "=" + servers.serviceUrl());
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = "/proc/self/exe";
+    std::string filter = "--benchmark_filter=^BM_AppPeakMemoryInThisProcess/";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The app's log and the benchmark's report of the fresh process are not wanted here.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != kListShown)
+        return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+void measurePeak(benchmark::State& state, const ServersProcess::MakeBody& makeBody, int cards) {
+    ServersProcess servers(makeBody);
+    if (!servers.ok()) {
+        state.SkipWithError("the servers' process did not start");
+        return;
+    }
+    double peak = -1;
+    for (auto _ : state)
+        peak = peakOfFreshProcess(servers, cards);
+    if (peak < 0)
+        state.SkipWithError("the app's process did not show the whole list");
+    state.counters["peak_MB"] = peak;
+}
+
+// The figure is state.range(0) works (200,000: the most a list may hold); the baseline is
+// the same with 10 works, the process's own footprint.
+void BM_PeakMemoryWithWorks(benchmark::State& state) {
+    const int works = static_cast<int>(state.range(0));
+    measurePeak(
+        state, [works](const std::string& imageBase) { return worksList(works, imageBase); },
+        works);
+    state.counters["works"] = works;
+}
+BENCHMARK(BM_PeakMemoryWithWorks)
+    ->Arg(10)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// A hostile answer as large as an answer may be, all empty works: the list fails at the
+// works cap and the reload card shows.
+void BM_PeakMemoryWithEmptyWorksAnswer(benchmark::State& state) {
+    measurePeak(
+        state,
+        [](const std::string&) {
+            std::string body = R"({"data":[{})";
+            const std::size_t limit = config::settings().maxBodyBytes;
+            while (body.size() + 5 < limit)
+                body += ",{}";
+            return body + "]}";
+        },
+        1);
+    state.counters["answer_MB"] = static_cast<double>(config::settings().maxBodyBytes) / 1e6;
+}
+BENCHMARK(BM_PeakMemoryWithEmptyWorksAnswer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

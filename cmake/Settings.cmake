@@ -44,6 +44,7 @@ set(TOVIRA_MAX_COOKIES "3000" CACHE STRING "Cookies kept in all; beyond, the hos
 set(TOVIRA_MAX_STATISTICS_ANSWER_BYTES "262144" CACHE STRING "Longest statistics answer read; a longer one counts as not JSON")
 set(TOVIRA_MAX_SIGN_IN_ANSWER_BYTES "65536" CACHE STRING "Longest sign-in answer read; a longer one counts as not JSON")
 set(TOVIRA_MAX_STATISTICS_ENTRIES "1000" CACHE STRING "Most list entries of a statistics answer; more count as not JSON")
+set(TOVIRA_MAX_WORKS "200000" CACHE STRING "Most works a works-list answer may hold; a longer list fails as a failed load")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
   ${CMAKE_BINARY_DIR}/generated/config/BuildSettings.h @ONLY)

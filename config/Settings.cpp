@@ -60,6 +60,7 @@ const Settings& buildSettings() {
         .maxStatisticsAnswerBytes = TOVIRA_MAX_STATISTICS_ANSWER_BYTES,
         .maxSignInAnswerBytes = TOVIRA_MAX_SIGN_IN_ANSWER_BYTES,
         .maxStatisticsEntries = TOVIRA_MAX_STATISTICS_ENTRIES,
+        .maxWorks = TOVIRA_MAX_WORKS,
     };
     return built;
 }

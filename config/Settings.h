@@ -65,6 +65,8 @@ struct Settings {
     std::size_t maxStatisticsAnswerBytes = 0;
     std::size_t maxSignInAnswerBytes = 0;
     std::size_t maxStatisticsEntries = 0;
+    // Most works a works-list answer may hold; a longer one fails like a failed request.
+    std::size_t maxWorks = 0;
 };
 
 // Main thread only.

@@ -568,26 +568,30 @@ using Items = std::vector<std::shared_ptr<CellModel>>;
 // list of the top-level object instead of building the answer's tree. It yields what the
 // tree would: a later "data" key replaces an earlier one, elements that are not objects
 // are skipped, and any error in the text, or nesting deeper than the limit, makes the
-// whole answer unreadable.
+// whole answer unreadable. A work's texts are gathered in buffers kept from work to work
+// and packed into its model when it closes.
 class AppListReader final : public nlohmann::json_sax<nlohmann::json> {
 public:
-    explicit AppListReader(std::size_t maxDepth) : maxDepth_(maxDepth) {}
+    AppListReader(std::size_t maxDepth, std::size_t maxWorks)
+        : maxDepth_(maxDepth), maxWorks_(maxWorks) {}
 
     Items items;
+    // The list held more works than allowed; reading stopped there.
+    bool overLimit = false;
 
-    bool null() override { return value(std::nullopt); }
-    bool boolean(bool v) override { return wanted() ? value(platform::jsonText(v)) : skip(); }
+    bool null() override { return skip(); }
+    bool boolean(bool v) override { return wanted() ? scalar(platform::jsonText(v)) : skip(); }
     bool number_integer(number_integer_t v) override {
-        return wanted() ? value(platform::jsonText(v)) : skip();
+        return wanted() ? scalar(platform::jsonText(v)) : skip();
     }
     bool number_unsigned(number_unsigned_t v) override {
-        return wanted() ? value(platform::jsonText(v)) : skip();
+        return wanted() ? scalar(platform::jsonText(v)) : skip();
     }
     bool number_float(number_float_t v, const string_t&) override {
-        return wanted() ? value(platform::jsonText(v)) : skip();
+        return wanted() ? scalar(platform::jsonText(v)) : skip();
     }
-    bool string(string_t& v) override { return wanted() ? value(v) : skip(); }
-    bool binary(binary_t&) override { return value(std::nullopt); }
+    bool string(string_t& v) override { return wanted() ? value(std::string_view(v)) : skip(); }
+    bool binary(binary_t&) override { return skip(); }
 
     bool start_object(std::size_t) override { return open(true); }
     bool start_array(std::size_t) override { return open(false); }
@@ -597,8 +601,8 @@ public:
     bool key(string_t& k) override {
         if (depth_ == kRoot && rootIsObject_)
             atData_ = k == "data";
-        else if (depth_ == kWork && work_)
-            slot_ = work_->field(k);
+        else if (depth_ == kWork && inWork_)
+            slot_ = CellModel::fieldForKey(k);
         return true;
     }
 
@@ -611,13 +615,19 @@ private:
     static constexpr std::size_t kRoot = 1, kList = 2, kWork = 3;
 
     bool wanted() const { return depth_ == kWork && slot_; }
-    bool skip() { return value(std::nullopt); }
+    bool skip() { return value(std::optional<std::string_view>()); }
+    bool scalar(const std::optional<std::string>& text) {
+        return value(text ? std::optional<std::string_view>(*text) : std::nullopt);
+    }
 
     // A value that is not a container: a field of a work, or a "data" that is no list.
-    bool value(std::optional<std::string> text) {
+    bool value(std::optional<std::string_view> text) {
         if (depth_ == kWork && slot_) {
-            *slot_ = std::move(text);
-            slot_ = nullptr;
+            const auto f = static_cast<std::size_t>(*slot_);
+            present_[f] = text.has_value();
+            if (text)
+                texts_[f].assign(*text);
+            slot_.reset();
         } else if (depth_ == kRoot && atData_) {
             items.clear();
             inList_ = atData_ = false;
@@ -633,38 +643,60 @@ private:
             inList_ = !object;
             atData_ = false;
         } else if (depth_ == kList && inList_ && object) {
-            work_ = std::make_shared<CellModel>();
+            inWork_ = true;
+            present_.fill(false);
         } else if (depth_ == kWork && slot_) {
-            *slot_ = std::nullopt; // a list or an object holds no text
-            slot_ = nullptr;
+            present_[static_cast<std::size_t>(*slot_)] = false; // a list or object holds no text
+            slot_.reset();
         }
         return ++depth_ <= maxDepth_;
     }
 
     bool close() {
         --depth_;
-        if (depth_ == kList && work_) {
-            if (work_->createtime())
-                work_->setCreatetime(convertServiceTime(*work_->createtime()));
-            items.push_back(std::move(work_));
-            work_.reset();
+        if (depth_ == kList && inWork_) {
+            inWork_ = false;
+            if (items.size() >= maxWorks_) {
+                overLimit = true;
+                return false;
+            }
+            items.push_back(std::make_shared<CellModel>(work()));
         } else if (depth_ == kRoot) {
             inList_ = false;
         }
         return true;
     }
 
+    // The texts of the work that just closed, its creation time converted.
+    CellModel::Texts work() {
+        CellModel::Texts texts;
+        for (std::size_t f = 0; f < CellModel::kFields; ++f)
+            if (present_[f])
+                texts[f] = texts_[f];
+        const auto created = static_cast<std::size_t>(CellModel::Field::createtime);
+        if (texts[created]) {
+            converted_ = convertServiceTime(*texts[created]);
+            texts[created] =
+                converted_ ? std::optional<std::string_view>(*converted_) : std::nullopt;
+        }
+        return texts;
+    }
+
     std::size_t maxDepth_;
+    std::size_t maxWorks_;
     std::size_t depth_ = 0;
     bool rootIsObject_ = false;
     bool atData_ = false; // the value of the top-level "data" key comes next
     bool inList_ = false; // inside the top-level "data" list
-    std::shared_ptr<CellModel> work_;
-    CellModel::Text* slot_ = nullptr;
+    bool inWork_ = false; // inside a work of that list
+    std::optional<CellModel::Field> slot_;
+    std::array<std::string, CellModel::kFields> texts_;
+    std::array<bool, CellModel::kFields> present_{};
+    std::optional<std::string> converted_;
 };
 
-// Answers are read in parallel, off the main thread, and handed over in the order they
-// arrived. Main thread only.
+// Works answers are read in parallel, off the main thread; every answer, read or failed,
+// is handed over in the order it arrived. Main thread only.
 class ArrivalOrder {
 public:
     static ArrivalOrder& shared() {
@@ -688,29 +720,58 @@ private:
     std::map<std::uint64_t, std::function<void()>> ready_;
 };
 
+// Hands `completion` its answer once every answer that arrived before has been handed
+// over: a failure must not overtake a list still being read.
+void completeInOrder(const AppListCompletionHandle& completion, std::optional<Items> items,
+                     std::optional<NSError> error) {
+    auto& order = ArrivalOrder::shared();
+    order.deliver(order.ticket(), [completion, items = std::move(items), error]() mutable {
+        completion(std::move(items), std::move(error));
+    });
+}
+
+void failList(const AppListCompletionHandle& completion, const NSError& failure) {
+    platform::NSLog("我的场景connectionError = " + failure.description());
+    completion(std::nullopt, failure);
+}
+
+NSError tooManyWorks(std::size_t maxWorks) {
+    return NSError{platform::NSURLErrorDomain, platform::NSURLErrorDataLengthExceedsMaximum,
+                   "the works list holds more than " + std::to_string(maxWorks) + " works"};
+}
+
 } // namespace
 
-std::vector<std::shared_ptr<CellModel>> XHVemaroApi::appListFromBody(std::string_view body,
-                                                                     std::size_t maxDepth) {
+std::optional<std::vector<std::shared_ptr<CellModel>>>
+XHVemaroApi::appListFromBody(std::string_view body, std::size_t maxDepth, std::size_t maxWorks) {
     loadTimeZone();
-    AppListReader reader(maxDepth);
+    AppListReader reader(maxDepth, maxWorks);
+    const bool read = nlohmann::json::sax_parse(body, &reader);
+    if (reader.overLimit)
+        return std::nullopt;
     Items items;
-    if (nlohmann::json::sax_parse(body, &reader))
+    if (read)
         items = std::move(reader.items);
     if (items.empty())
         items.push_back(std::make_shared<CellModel>()); // the placeholder of no works
     return items;
 }
 
-std::vector<std::shared_ptr<CellModel>> XHVemaroApi::appListFromBody(std::string_view body) {
-    return appListFromBody(body, platform::platformSettings().maxJsonDepth);
+std::optional<std::vector<std::shared_ptr<CellModel>>>
+XHVemaroApi::appListFromBody(std::string_view body) {
+    return appListFromBody(body, platform::platformSettings().maxJsonDepth,
+                           config::settings().maxWorks);
 }
 
 void XHVemaroApi::apiGetAppListDataCompletionHandle(AppListCompletionHandle completion) {
     const auto& s = config::settings();
     auto request = platform::NSURLRequest::requestWithURL(
         s.worksBaseUrl + "/api/app/applist?" + signedHead(), s.requestTimeout);
-    if (answeredOffline({.answer = true, .toast = false}, completion))
+    const AppListCompletionHandle inOrder = [completion](auto items, auto error) {
+        if (completion)
+            completeInOrder(completion, std::move(items), std::move(error));
+    };
+    if (answeredOffline({.answer = true, .toast = false}, inOrder))
         return;
     platform::NSURLSession::sharedSession().dataTaskWithRequest(
         request,
@@ -718,10 +779,12 @@ void XHVemaroApi::apiGetAppListDataCompletionHandle(AppListCompletionHandle comp
                      std::optional<NSError> error) {
             if (!completion)
                 return;
+            auto& order = ArrivalOrder::shared();
+            const std::uint64_t ticket = order.ticket();
             if (error || !data) {
-                const NSError failure = error.value_or(NSError{});
-                platform::NSLog("我的场景connectionError = " + failure.description());
-                completion(std::nullopt, failure);
+                order.deliver(ticket, [completion, failure = error.value_or(NSError{})] {
+                    failList(completion, failure);
+                });
                 return;
             }
             // A long list takes longer than a frame to read: it is read beside the main
@@ -731,13 +794,16 @@ void XHVemaroApi::apiGetAppListDataCompletionHandle(AppListCompletionHandle comp
             // the reader then only reads it.
             loadTimeZone();
             const std::size_t maxDepth = platform::platformSettings().maxJsonDepth;
-            const std::uint64_t ticket = ArrivalOrder::shared().ticket();
-            platform::BackgroundQueue::shared().async<Items>(
-                [body, maxDepth] { return appListFromBody(*body, maxDepth); },
-                [completion, ticket](Items items) {
+            const std::size_t maxWorks = config::settings().maxWorks;
+            platform::BackgroundQueue::shared().async<std::optional<Items>>(
+                [body, maxDepth, maxWorks] { return appListFromBody(*body, maxDepth, maxWorks); },
+                [completion, ticket, maxWorks](std::optional<Items> items) {
                     ArrivalOrder::shared().deliver(
-                        ticket, [completion, items = std::move(items)]() mutable {
-                            completion(std::move(items), std::nullopt);
+                        ticket, [completion, maxWorks, items = std::move(items)]() mutable {
+                            if (items)
+                                completion(std::move(items), std::nullopt);
+                            else
+                                failList(completion, tooManyWorks(maxWorks));
                         });
                 });
         });

@@ -42,7 +42,10 @@ public:
     static void apiLoginWithLoginModel(const XHLoginModel& model, int type,
                                        JsonCompletionHandle completion);
 
-    // The signed-in user's works; the completion runs exactly once.
+    // The signed-in user's works; the completion runs exactly once, after the completions
+    // of earlier calls whose answers came first (an offline answer comes at the call): a
+    // failure never overtakes a list still being read. A list of more works than the
+    // setting maxWorks fails (NSURLErrorDataLengthExceedsMaximum).
     static void apiGetAppListDataCompletionHandle(AppListCompletionHandle completion);
 
     // The signed head of a works-service request: apikey, noncestr, timestamp, signature.
@@ -50,11 +53,13 @@ public:
     static std::string loginParamWithLoginModel(const XHLoginModel& model, int type);
     static std::string setSdkLoginType(int type, const XHLoginModel& model);
     // The works of a works-list answer; the one placeholder item when it holds none, or
-    // when it is not JSON or nests deeper than `maxDepth` (the setting maxJsonDepth when
-    // not given; any thread when given).
-    static std::vector<std::shared_ptr<CellModel>> appListFromBody(std::string_view body);
-    static std::vector<std::shared_ptr<CellModel>> appListFromBody(std::string_view body,
-                                                                   std::size_t maxDepth);
+    // when it is not JSON or nests deeper than `maxDepth`. Absent when it holds more than
+    // `maxWorks` works. The settings maxJsonDepth and maxWorks when not given; any thread
+    // when given.
+    static std::optional<std::vector<std::shared_ptr<CellModel>>>
+    appListFromBody(std::string_view body);
+    static std::optional<std::vector<std::shared_ptr<CellModel>>>
+    appListFromBody(std::string_view body, std::size_t maxDepth, std::size_t maxWorks);
     // Converts a createtime as the works service writes it; absent when it is no date.
     static std::optional<std::string> convertCreatetime(const std::string& serviceTime);
 

@@ -98,13 +98,7 @@ std::vector<std::shared_ptr<UICollectionViewCell>> UICollectionView::visibleCell
 }
 
 std::optional<CGRect> UICollectionView::frameOf(const NSIndexPath& indexPath) const {
-    const auto& frames = placed_.frames;
-    if (indexPath.section < 0 || static_cast<std::size_t>(indexPath.section) >= frames.size())
-        return std::nullopt;
-    const auto& section = frames[static_cast<std::size_t>(indexPath.section)];
-    if (indexPath.item < 0 || static_cast<std::size_t>(indexPath.item) >= section.size())
-        return std::nullopt;
-    return section[static_cast<std::size_t>(indexPath.item)];
+    return placed_.frameForItemAtIndexPath(indexPath);
 }
 
 void UICollectionView::layoutSubviews() {

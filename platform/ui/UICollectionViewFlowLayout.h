@@ -5,6 +5,7 @@
 #include "platform/ui/UIEdgeInsets.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -32,12 +33,34 @@ public:
             double reachSoFar = 0;
             double startFromHere = 0;
         };
+        // One section. Items of one size are placed by arithmetic from their line and their
+        // place in it, so that a long list keeps nothing per item; items of varied sizes keep
+        // their frames and lines.
+        struct Section {
+            long count = 0;
+            bool uniform = false;
+            // Uniform sections: the items' size and how many share a line; where the first
+            // line starts along and the first item across, and the steps from there.
+            CGSize size;
+            long perLine = 1;
+            double lineStart = 0;
+            double lineStep = 0;
+            double lineDepth = 0;
+            double itemStart = 0;
+            double itemStep = 0;
+            // Varied sections: every frame, and the lines in order along.
+            std::vector<CGRect> frames;
+            std::vector<Line> lines;
+        };
 
-        std::vector<std::vector<CGRect>> frames; // by section, then item
-        std::vector<std::vector<Line>> lines;    // by section, in order along
+        std::vector<Section> sections;
         CGSize contentSize;
         bool horizontal = false;
 
+        long numberOfSections() const { return static_cast<long>(sections.size()); }
+        long numberOfItemsInSection(long section) const;
+        // None for an index path outside the layout.
+        std::optional<CGRect> frameForItemAtIndexPath(const NSIndexPath& indexPath) const;
         // The items whose frames meet `rect`, section by section in item order; the cost
         // follows the lines searched and the items found, not the number of items.
         std::vector<NSIndexPath> indexPathsForItemsInRect(const CGRect& rect) const;
@@ -56,7 +79,8 @@ public:
     void setScrollDirection(UICollectionViewScrollDirection direction) { direction_ = direction; }
 
     // For a view of `viewSize` holding `itemCounts[s]` items in section s; `sizeForItem`
-    // (when given) sizes each item in place of itemSize.
+    // (when given) sizes each item in place of itemSize. A section whose items all have one
+    // size costs one call of `sizeForItem` per item and no memory per item.
     Layout layoutForItems(CGSize viewSize, const std::vector<long>& itemCounts,
                           const ItemSize& sizeForItem = {}) const;
 

@@ -262,4 +262,18 @@ TEST_F(ExcellentCaseCollectionViewControllerTest,
     EXPECT_EQ(statistics->viewcount(), std::optional<std::string>("9021"));
 }
 
+TEST_F(ExcellentCaseCollectionViewControllerTest, AListOfMoreWorksThanTheCapShowsTheReloadCard) {
+    signIn();
+    settings().app().maxWorks = devservice::sample::workIds.size() - 1;
+    showWorksScreen();
+    waitForList();
+    EXPECT_FALSE(grid()->MB()->isShown());
+    ASSERT_NE(onlyCard<XHReloadCollectionViewCell>(), nullptr);
+
+    settings().app().maxWorks = devservice::sample::workIds.size();
+    grid()->reload();
+    waitForList();
+    EXPECT_EQ(grid()->dataArray()->size(), devservice::sample::workIds.size());
+}
+
 } // namespace

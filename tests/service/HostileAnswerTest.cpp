@@ -4,6 +4,7 @@
 #include "StatisticsCall.h"
 
 #include "platform/foundation/BackgroundQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURLSession.h"
 #include "service/XHVemaroApi.h"
@@ -271,6 +272,63 @@ TEST_F(ServiceFixture, ACallWhoseKeptAliveConnectionDiesReachesTheServiceOnceAnd
         EXPECT_EQ(error->domain, platform::NSURLErrorDomain);
         EXPECT_EQ(service.arrivals(), 2);
     }
+}
+
+// A works answer is bounded in works, not only in bytes: a few bytes per entry would
+// otherwise make a model each. One work more than the setting fails as the list's failure.
+TEST_F(HostileAnswerTest, AWorksAnswerOverTheWorksCapFailsLikeAFailedRequest) {
+    const std::size_t cap = config::settings().maxWorks;
+    const auto entries = [](std::size_t count, const std::string& entry) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < count; ++i)
+            out += (i ? "," : "") + entry;
+        return out + "]";
+    };
+    const auto list = [&](std::size_t count, const std::string& entry) {
+        return R"({"errorcode":"0","data":)" + entries(count, entry) + "}";
+    };
+    const struct {
+        const char* name;
+        std::string body;
+        std::size_t works; // 0: the list fails
+    } cases[] = {
+        {"the cap of empty works", list(cap, "{}"), cap},
+        {"one empty work more", list(cap + 1, "{}"), 0},
+        {"one real work more", list(cap + 1, R"({"id":"1","name":"作品"})"), 0},
+        {"entries that are no works", list(cap + 1, "0"), 1}, // the placeholder
+        {"a later list replaces one at the cap",
+         R"({"data":)" + entries(cap, "{}") + R"(,"data":[{"id":"2"}]})", 1},
+    };
+    std::vector<std::string> logged;
+    auto previous = platform::setLogSink([&](std::string_view line) { logged.emplace_back(line); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.answer(c.body);
+        logged.clear();
+        std::optional<std::vector<std::shared_ptr<CellModel>>> items;
+        std::optional<NSError> error;
+        int calls = 0;
+        XHVemaroApi::apiGetAppListDataCompletionHandle([&](auto works, auto e) {
+            ++calls;
+            items = std::move(works);
+            error = std::move(e);
+        });
+        waitFor([&] { return calls > 0; }, 60);
+        EXPECT_EQ(calls, 1);
+        if (c.works == 0) {
+            EXPECT_FALSE(items);
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->domain, platform::NSURLErrorDomain);
+            EXPECT_EQ(error->code, platform::NSURLErrorDataLengthExceedsMaximum);
+            ASSERT_FALSE(logged.empty());
+            EXPECT_EQ(logged.back().rfind("我的场景connectionError = ", 0), 0u) << logged.back();
+        } else {
+            EXPECT_FALSE(error);
+            ASSERT_TRUE(items);
+            EXPECT_EQ(items->size(), c.works);
+        }
+    }
+    platform::setLogSink(previous);
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 #include "TimeZone.h"
 
 #include "devservice/Sample.h"
+#include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/JSONSerialization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSHTTPCookieStorage.h"
+#include "platform/foundation/NSURLSession.h"
 #include "service/HHAlertLable.h"
 #include "service/XHAlgorithm.h"
 #include "service/XHVemaroApi.h"
@@ -14,6 +16,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <future>
 #include <thread>
 
 using devservice::Failure;
@@ -307,6 +310,62 @@ TEST_F(WorksRequestTest, WithoutNetworkTheListAnswersAtOnceWithAnEmptyError) {
     EXPECT_TRUE(service_.requests().empty());
 }
 
+// Keeps every worker of the background queue busy until it ends, so that work queued
+// meanwhile (reading a works answer) waits.
+class HeldWorkers {
+public:
+    HeldWorkers() {
+        const auto gate = release_.get_future().share();
+        // The queue has at most four workers; extra holders only queue behind them.
+        for (int i = 0; i < 4; ++i)
+            platform::BackgroundQueue::shared().async([gate] { gate.wait(); });
+    }
+    ~HeldWorkers() { release(); }
+    void release() {
+        if (!released_)
+            release_.set_value();
+        released_ = true;
+    }
+
+private:
+    std::promise<void> release_;
+    bool released_ = false;
+};
+
+TEST_F(WorksRequestTest, ListCompletionsRunInTheOrderTheirAnswersArrived) {
+    auto& loop = platform::RunLoop::main();
+    // Until the answers have come in: no transfer runs and the main queue is empty.
+    const auto arrived = [&] {
+        waitFor([&] {
+            return platform::NSURLSession::sharedSession().runningTransfers() == 0 &&
+                   !loop.hasPostedTasks();
+        });
+    };
+    std::vector<std::string> completed;
+    const auto request = [&](std::string name) {
+        XHVemaroApi::apiGetAppListDataCompletionHandle([&completed, name](auto items, auto error) {
+            completed.push_back(name + (items ? " items" : "") + (error ? " error" : ""));
+        });
+    };
+
+    HeldWorkers held;
+    request("answer");
+    arrived(); // its answer is now being read, behind the held workers
+    HHWebState::webState().setType(1);
+    request("offline");
+    HHWebState::webState().setType(0);
+    service_.setFailure(Failure::CloseWithoutAnswer);
+    request("failure");
+    arrived();
+    EXPECT_EQ(completed, std::vector<std::string>{}) << "none overtakes the answer being read";
+
+    held.release();
+    waitFor([&] { return completed.size() == 3; });
+    EXPECT_EQ(completed,
+              (std::vector<std::string>{"answer items", "offline error", "failure error"}));
+    service_.setFailure(Failure::None);
+}
+
 TEST_F(WorksRequestTest, FailuresOfSignInAndOfTheList) {
     signIn(config::settings().demoAccount, config::settings().demoPassword);
     config::settings().requestTimeout = 0.3;
@@ -477,7 +536,8 @@ TEST(AppListAnswer, OddElementsAndFieldsNeverStopTheRestFromLoading) {
         {"id":2,"createtime":20160105,"viewcount":3.5},
         {"id":"3","createtime":null,"desc":null,"other":{"x":1}},
         [1,2]
-    ]})");
+    ]})")
+                           .value();
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0]->id(), "1");
     EXPECT_FALSE(items[0]->createtime()) << "too short to be a date";
@@ -492,7 +552,7 @@ TEST(AppListAnswer, OddElementsAndFieldsNeverStopTheRestFromLoading) {
 TEST(AppListAnswer, AnythingWithoutWorksIsThePlaceholder) {
     for (const char* body : {"", "[]", "{}", R"({"data":{}})", R"({"data":[]})", R"({"data":"x"})",
                              R"({"data":[1,"a"]})", "not json"}) {
-        const auto items = XHVemaroApi::appListFromBody(body);
+        const auto items = XHVemaroApi::appListFromBody(body).value();
         ASSERT_EQ(items.size(), 1u) << body;
         EXPECT_FALSE(items[0]->id()) << body;
     }
@@ -569,7 +629,8 @@ TEST(AppListAnswer, ReadsAsTheWholeTreeWouldAlsoInOddCorners) {
         "",
     };
     for (const char* body : bodies)
-        EXPECT_EQ(describe(XHVemaroApi::appListFromBody(body)), describe(readThroughTree(body)))
+        EXPECT_EQ(describe(XHVemaroApi::appListFromBody(body).value()),
+                  describe(readThroughTree(body)))
             << body;
 }
 
@@ -591,11 +652,13 @@ TEST(AppListAnswer, NestingBeyondTheLimitMakesTheAnswerUnreadable) {
         {config::settings().maxJsonDepth, 1000000, false},
     };
     for (const auto& c : cases) {
-        const auto items = XHVemaroApi::appListFromBody(body(c.levels), c.limit);
+        const auto items =
+            XHVemaroApi::appListFromBody(body(c.levels), c.limit, config::settings().maxWorks)
+                .value();
         ASSERT_EQ(items.size(), 1u);
         EXPECT_EQ(items[0]->id().has_value(), c.read) << c.limit << " " << c.levels;
     }
-    EXPECT_FALSE(XHVemaroApi::appListFromBody(std::string(1000000, '['))[0]->id());
+    EXPECT_FALSE(XHVemaroApi::appListFromBody(std::string(1000000, '['))->front()->id());
 }
 
 TEST(AppListThroughTheClient, AHundredThousandWorksArriveWhole) {

@@ -12,11 +12,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 using namespace platform;
 
 namespace {
+
+// Every item's frame, by section.
+std::vector<std::vector<CGRect>> framesOf(const UICollectionViewFlowLayout::Layout& placed) {
+    std::vector<std::vector<CGRect>> frames(static_cast<std::size_t>(placed.numberOfSections()));
+    for (long section = 0; section < placed.numberOfSections(); ++section)
+        for (long item = 0; item < placed.numberOfItemsInSection(section); ++item)
+            frames[static_cast<std::size_t>(section)].push_back(
+                placed.frameForItemAtIndexPath({section, item}).value());
+    return frames;
+}
 
 TEST(FlowLayoutTest, PlacesItemsInLinesWithInsetsAndSpacing) {
     struct Case {
@@ -69,7 +81,7 @@ TEST(FlowLayoutTest, PlacesItemsInLinesWithInsetsAndSpacing) {
         layout.setMinimumInteritemSpacing(8);
         layout.setScrollDirection(c.direction);
         const auto placed = layout.layoutForItems(c.view, c.counts);
-        EXPECT_EQ(placed.frames, c.frames);
+        EXPECT_EQ(framesOf(placed), c.frames);
         EXPECT_EQ(placed.contentSize, c.content);
     }
 }
@@ -80,38 +92,92 @@ TEST(FlowLayoutTest, ItemsOfALineAreCentredOnIt) {
     const auto placed = layout.layoutForItems({300, 300}, {2}, [](const NSIndexPath& path) {
         return path.item == 0 ? CGSizeMake(100, 80) : CGSizeMake(100, 40);
     });
-    EXPECT_EQ(placed.frames[0][1], CGRectMake(100, 20, 100, 40));
+    EXPECT_EQ(placed.frameForItemAtIndexPath({0, 1}), CGRectMake(100, 20, 100, 40));
 }
 
 // The search for items in a rectangle finds exactly what a walk over every frame finds,
-// for both directions, several sections, mixed sizes and odd ones (empty, negative).
+// for both directions, several sections, mixed sizes and odd ones (empty, negative), and
+// items all of one size, which are placed by arithmetic.
 TEST(FlowLayoutTest, ItemsInARectAreThoseAWalkOverAllFramesFinds) {
-    const std::vector<CGSize> sizes = {{40, 30}, {70, 55}, {0, 0}, {25, -20}, {90, 10}, {33, 80}};
-    for (const auto direction :
-         {UICollectionViewScrollDirectionVertical, UICollectionViewScrollDirectionHorizontal}) {
-        SCOPED_TRACE(direction == UICollectionViewScrollDirectionVertical ? "vertical"
-                                                                          : "horizontal");
-        UICollectionViewFlowLayout layout;
-        layout.setScrollDirection(direction);
-        layout.setSectionInset({5, 7, 5, 7});
-        const auto placed =
-            layout.layoutForItems({200, 200}, {37, 0, 1, 120}, [&](const NSIndexPath& path) {
-                return sizes[static_cast<std::size_t>((path.item * 7 + path.section) % 6)];
-            });
-        const double end = std::max(placed.contentSize.width, placed.contentSize.height);
-        for (double from = -50; from < end + 50; from += 13.5) {
-            for (const CGRect& rect :
-                 {CGRectMake(from, 0, 200, 200), CGRectMake(0, from, 200, 200),
-                  CGRectMake(from, from, 31, 17), CGRectMake(from, 60, 0, 0)}) {
-                std::vector<NSIndexPath> walked;
-                for (std::size_t section = 0; section < placed.frames.size(); ++section)
-                    for (std::size_t item = 0; item < placed.frames[section].size(); ++item)
-                        if (CGRectIntersectsRect(placed.frames[section][item], rect))
-                            walked.push_back({static_cast<long>(section), static_cast<long>(item)});
-                EXPECT_EQ(placed.indexPathsForItemsInRect(rect), walked)
-                    << ::testing::PrintToString(rect);
+    const struct {
+        const char* name;
+        std::vector<CGSize> sizes;
+    } cases[] = {
+        {"mixed", {{40, 30}, {70, 55}, {0, 0}, {25, -20}, {90, 10}, {33, 80}}},
+        {"one size", {{40, 30}}},
+        {"one fractional size", {{33.3, 17.7}}},
+        {"one empty size", {{0, 0}}},
+    };
+    for (const auto& c : cases) {
+        for (const auto direction :
+             {UICollectionViewScrollDirectionVertical, UICollectionViewScrollDirectionHorizontal}) {
+            SCOPED_TRACE(std::string(c.name) + (direction == UICollectionViewScrollDirectionVertical
+                                                    ? " vertical"
+                                                    : " horizontal"));
+            UICollectionViewFlowLayout layout;
+            layout.setScrollDirection(direction);
+            layout.setSectionInset({5, 7, 5, 7});
+            layout.setMinimumLineSpacing(10.25);
+            const auto placed =
+                layout.layoutForItems({200, 200}, {37, 0, 1, 120}, [&](const NSIndexPath& path) {
+                    return c.sizes[static_cast<std::size_t>((path.item * 7 + path.section) %
+                                                            static_cast<long>(c.sizes.size()))];
+                });
+            const auto frames = framesOf(placed);
+            const double end = std::max(placed.contentSize.width, placed.contentSize.height);
+            for (double from = -50; from < end + 50; from += 13.5) {
+                for (const CGRect& rect :
+                     {CGRectMake(from, 0, 200, 200), CGRectMake(0, from, 200, 200),
+                      CGRectMake(from, from, 31, 17), CGRectMake(from, 60, 0, 0)}) {
+                    std::vector<NSIndexPath> walked;
+                    for (std::size_t section = 0; section < frames.size(); ++section)
+                        for (std::size_t item = 0; item < frames[section].size(); ++item)
+                            if (CGRectIntersectsRect(frames[section][item], rect))
+                                walked.push_back(
+                                    {static_cast<long>(section), static_cast<long>(item)});
+                    EXPECT_EQ(placed.indexPathsForItemsInRect(rect), walked)
+                        << ::testing::PrintToString(rect);
+                }
             }
         }
+    }
+}
+
+// Items of one size land where items sized one by one land: the same list with one item
+// of another size at its end, which makes the layout place every item in turn.
+TEST(FlowLayoutTest, ItemsOfOneSizeLandWhereItemsPlacedOneByOneLand) {
+    const struct {
+        const char* name;
+        UICollectionViewScrollDirection direction;
+        CGSize view;
+        CGSize item;
+    } cases[] = {
+        {"the works row", UICollectionViewScrollDirectionHorizontal, {375, 462.5}, {294, 392.5}},
+        {"a vertical grid", UICollectionViewScrollDirectionVertical, {320, 480}, {33.3, 17.7}},
+        {"wider than the room", UICollectionViewScrollDirectionVertical, {100, 480}, {130, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UICollectionViewFlowLayout layout;
+        layout.setScrollDirection(c.direction);
+        layout.setItemSize(c.item);
+        layout.setSectionInset(UIEdgeInsetsMake(35, 40.5, 35, 40.5));
+        layout.setMinimumLineSpacing(40.5);
+        layout.setMinimumInteritemSpacing(10.25);
+        constexpr long count = 1000;
+        const auto uniform = layout.layoutForItems(c.view, {count});
+        const auto oneByOne = layout.layoutForItems(c.view, {count + 1}, [&](const NSIndexPath& p) {
+            return p.item == count ? CGSizeMake(1, 1) : c.item;
+        });
+        for (long item = 0; item < count; ++item) {
+            const CGRect a = uniform.frameForItemAtIndexPath({0, item}).value();
+            const CGRect b = oneByOne.frameForItemAtIndexPath({0, item}).value();
+            ASSERT_NEAR(a.origin.x, b.origin.x, 1e-9 * std::abs(b.origin.x) + 1e-9) << item;
+            ASSERT_NEAR(a.origin.y, b.origin.y, 1e-9 * std::abs(b.origin.y) + 1e-9) << item;
+            ASSERT_EQ(a.size, b.size) << item;
+        }
+        EXPECT_EQ(uniform.frameForItemAtIndexPath({0, count}), std::nullopt);
+        EXPECT_EQ(uniform.frameForItemAtIndexPath({1, 0}), std::nullopt);
     }
 }
 
