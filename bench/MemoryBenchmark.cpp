@@ -141,8 +141,8 @@ constexpr int kListShown = 64;
 
 // The app's part, in the fresh process: the works screen loads the list and shows it (as
 // many cards as the environment says: one for a list that fails), then the statistics
-// screen opens over it and shows its charts. Exits with kListShown once
-// the whole list has been shown.
+// screen opens over it and shows its charts. Exits with kListShown once the whole list
+// has been shown.
 void BM_AppPeakMemoryInThisProcess(benchmark::State& state) {
     const std::size_t count = std::strtoul(std::getenv(kWorks), nullptr, 10);
     config::settings().worksBaseUrl = std::getenv(kWorksUrl);
