@@ -13,6 +13,14 @@ platform::PlatformSettings platformSettingsFromConfig(const config::Settings& se
         .maxImagePixels = settings.maxImagePixels,
         .maxPageBytes = settings.maxPageBytes,
         .maxPageDepth = settings.maxPageDepth,
+        .maxPageElements = settings.maxPageElements,
+        .maxPageWords = settings.maxPageWords,
+        .maxPageStyleWork = settings.maxPageStyleWork,
+        .maxPageTableCells = settings.maxPageTableCells,
+        .maxPageFloats = settings.maxPageFloats,
+        .maxPageListItems = settings.maxPageListItems,
+        .maxPagePictures = settings.maxPagePictures,
+        .pagePictureBytes = settings.pagePictureBytes,
         .imageCacheBytes = settings.imageCacheBytes,
     };
 }

@@ -33,6 +33,14 @@ set(TOVIRA_MAX_JSON_DEPTH "256" CACHE STRING "Deepest nesting of lists and objec
 set(TOVIRA_MAX_IMAGE_PIXELS "16777216" CACHE STRING "Largest picture decoded (width times height); a larger one counts as no picture")
 set(TOVIRA_MAX_PAGE_BYTES "4194304" CACHE STRING "Largest web page the web view lays out, in bytes")
 set(TOVIRA_MAX_PAGE_DEPTH "256" CACHE STRING "Deepest nesting of elements the web view lays out")
+set(TOVIRA_MAX_PAGE_ELEMENTS "100000" CACHE STRING "Most elements of a web page the web view reads")
+set(TOVIRA_MAX_PAGE_WORDS "500000" CACHE STRING "Most words and spaces of a web page's text the web view reads")
+set(TOVIRA_MAX_PAGE_STYLE_WORK "10000000" CACHE STRING "Most style work of a web page: its elements times its style rules")
+set(TOVIRA_MAX_PAGE_TABLE_CELLS "200000" CACHE STRING "Most cells of a web page's table grids, spanned ones included")
+set(TOVIRA_MAX_PAGE_FLOATS "1000" CACHE STRING "Most floated boxes of a web page")
+set(TOVIRA_MAX_PAGE_LIST_ITEMS "5000" CACHE STRING "Most numbered items of one list of a web page")
+set(TOVIRA_MAX_PAGE_PICTURES "100" CACHE STRING "Most distinct pictures a web page shows")
+set(TOVIRA_PAGE_PICTURE_BYTES "67108864" CACHE STRING "Memory of the decoded pictures a web page keeps")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
   ${CMAKE_BINARY_DIR}/generated/config/BuildSettings.h @ONLY)

@@ -49,6 +49,14 @@ const Settings& buildSettings() {
         .maxImagePixels = TOVIRA_MAX_IMAGE_PIXELS,
         .maxPageBytes = TOVIRA_MAX_PAGE_BYTES,
         .maxPageDepth = TOVIRA_MAX_PAGE_DEPTH,
+        .maxPageElements = TOVIRA_MAX_PAGE_ELEMENTS,
+        .maxPageWords = TOVIRA_MAX_PAGE_WORDS,
+        .maxPageStyleWork = TOVIRA_MAX_PAGE_STYLE_WORK,
+        .maxPageTableCells = TOVIRA_MAX_PAGE_TABLE_CELLS,
+        .maxPageFloats = TOVIRA_MAX_PAGE_FLOATS,
+        .maxPageListItems = TOVIRA_MAX_PAGE_LIST_ITEMS,
+        .maxPagePictures = TOVIRA_MAX_PAGE_PICTURES,
+        .pagePictureBytes = TOVIRA_PAGE_PICTURE_BYTES,
     };
     return built;
 }

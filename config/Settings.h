@@ -49,6 +49,15 @@ struct Settings {
     // Web pages beyond these are refused before layout, as a failed load.
     std::size_t maxPageBytes = 0;
     std::size_t maxPageDepth = 0;
+    // The work a page may give the layout engine, and the pictures it may show.
+    std::size_t maxPageElements = 0;
+    std::size_t maxPageWords = 0;
+    std::size_t maxPageStyleWork = 0;
+    std::size_t maxPageTableCells = 0;
+    std::size_t maxPageFloats = 0;
+    std::size_t maxPageListItems = 0;
+    std::size_t maxPagePictures = 0;
+    std::size_t pagePictureBytes = 0;
 };
 
 // Main thread only.

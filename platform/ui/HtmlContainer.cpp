@@ -1,12 +1,14 @@
 #include "platform/ui/HtmlContainer.h"
 
 #include "platform/graphics/TextLayout.h"
+#include "platform/ui/HtmlRootElement.h"
 #include "platform/ui/UIScreen.h"
 
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -508,9 +510,19 @@ void HtmlContainer::get_client_rect(litehtml::position& client) const {
 }
 
 std::shared_ptr<litehtml::element>
-HtmlContainer::create_element(const char*, const litehtml::string_map&,
-                              const std::shared_ptr<litehtml::document>&) {
-    return nullptr;
+HtmlContainer::create_element(const char* tag_name, const litehtml::string_map&,
+                              const std::shared_ptr<litehtml::document>& doc) {
+    // The engine makes every other element itself.
+    if (tag_name == nullptr || std::strcmp(tag_name, "html") != 0)
+        return nullptr;
+    auto root = std::make_shared<HtmlRootElement>(doc);
+    root_ = root;
+    return root;
+}
+
+HtmlPageVerdict HtmlContainer::treeVerdict() const {
+    const auto root = root_.lock();
+    return root ? root->verdict() : HtmlPageVerdict::Accepted;
 }
 
 void HtmlContainer::get_media_features(litehtml::media_features& media) const {

@@ -3,6 +3,7 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGRect.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/HtmlPageLimits.h"
 
 #include <cstddef>
 #include <functional>
@@ -22,7 +23,9 @@ public:
     // once, while the page is read or laid out.
     using ImageRequest = std::function<void(const std::string& url)>;
 
-    // A page beyond the limits of checkHtmlPage is not read at all and stays empty.
+    // A page beyond the limits of checkHtmlPage is not read at all and stays empty; so
+    // does one that the styled tree shows beyond the layout limits (HtmlLayoutLimits),
+    // also when a later layout finds it so.
     HtmlDocument(std::string_view html, const std::string& baseUrl, CGSize viewport,
                  ImageRequest requestImage);
     ~HtmlDocument();
@@ -39,9 +42,14 @@ public:
     // is laid out again around it.
     void setImage(const std::string& url, std::shared_ptr<UIImage> image);
 
+    // Accepted, or the limit that left the page empty.
+    HtmlPageVerdict verdict() const;
+
     // The depth of the page's element tree as the engine built it (0 for an empty page),
     // so that the bound checked before reading can be held against it.
     std::size_t elementDepth() const;
+    // The same, with the elements (comments included) and the pieces of text it built.
+    HtmlPageMeasure builtMeasure() const;
 
     // Draws the part of the page inside `clip` (page coordinates, the page's top left at
     // the context's origin).

@@ -13,8 +13,8 @@ namespace {
 constexpr long NSURLErrorCannotParseResponse = -1017;
 
 // A page that the layout engine would choke on fails as a page that did not come.
-std::optional<NSError> refusal(const std::string& page) {
-    switch (checkHtmlPage(page)) {
+std::optional<NSError> refusal(HtmlPageVerdict verdict) {
+    switch (verdict) {
     case HtmlPageVerdict::Accepted:
         return std::nullopt;
     case HtmlPageVerdict::TooLarge:
@@ -23,6 +23,12 @@ std::optional<NSError> refusal(const std::string& page) {
     case HtmlPageVerdict::TooDeep:
         return NSError{NSURLErrorDomain, NSURLErrorCannotParseResponse,
                        "the page nests its elements deeper than a page may"};
+    case HtmlPageVerdict::TooManyElements:
+        return NSError{NSURLErrorDomain, NSURLErrorDataLengthExceedsMaximum,
+                       "the page holds more elements than a page may"};
+    case HtmlPageVerdict::TooComplex:
+        return NSError{NSURLErrorDomain, NSURLErrorDataLengthExceedsMaximum,
+                       "the page asks more layout than a page may"};
     }
     return std::nullopt;
 }
@@ -70,23 +76,27 @@ void UIWebView::loadRequest(const NSURLRequest& request) {
 void UIWebView::pageArrived(const std::string& url, std::optional<std::string> data,
                             std::optional<NSHTTPURLResponse> response,
                             std::optional<NSError> error) {
-    if (!error && data)
-        error = refusal(*data);
+    std::unique_ptr<HtmlDocument> document;
+    if (!error && data) {
+        const std::string base = response && !response->url.empty() ? response->url : url;
+        std::weak_ptr<UIView> weak = weak_from_this();
+        const std::uint64_t generation = generation_;
+        document = std::make_unique<HtmlDocument>(
+            *data, base, bounds().size, [weak, generation](const std::string& image) {
+                auto self = std::static_pointer_cast<UIWebView>(weak.lock());
+                if (self && generation == self->generation_)
+                    self->requestImage(image);
+            });
+        error = refusal(document->verdict());
+    }
     if (error || !data) {
         loading_ = false;
+        pendingImages_ = 0;
         if (auto delegate = this->delegate())
             delegate->didFailLoadWithError(*this, error.value_or(NSError{}));
         return;
     }
-    const std::string base = response && !response->url.empty() ? response->url : url;
-    std::weak_ptr<UIView> weak = weak_from_this();
-    const std::uint64_t generation = generation_;
-    documentView_->setDocument(std::make_unique<HtmlDocument>(
-        *data, base, bounds().size, [weak, generation](const std::string& image) {
-            auto self = std::static_pointer_cast<UIWebView>(weak.lock());
-            if (self && generation == self->generation_)
-                self->requestImage(image);
-        }));
+    documentView_->setDocument(std::move(document));
     layoutPage();
     finishIfComplete();
 }

@@ -19,6 +19,14 @@ TEST(PlatformSettingsFromConfig, HandsOverTheDeviceAndTheLimitsFieldByField) {
     app.maxPageBytes = 104;
     app.maxPageDepth = 105;
     app.imageCacheBytes = 106;
+    app.maxPageElements = 107;
+    app.maxPageWords = 108;
+    app.maxPageTableCells = 109;
+    app.maxPageFloats = 110;
+    app.maxPageListItems = 111;
+    app.maxPagePictures = 112;
+    app.pagePictureBytes = 113;
+    app.maxPageStyleWork = 114;
 
     const platform::PlatformSettings given = platformSettingsFromConfig(app);
     EXPECT_EQ(given.deviceModel, "iPad");
@@ -33,6 +41,14 @@ TEST(PlatformSettingsFromConfig, HandsOverTheDeviceAndTheLimitsFieldByField) {
     EXPECT_EQ(given.maxPageBytes, 104u);
     EXPECT_EQ(given.maxPageDepth, 105u);
     EXPECT_EQ(given.imageCacheBytes, 106u);
+    EXPECT_EQ(given.maxPageElements, 107u);
+    EXPECT_EQ(given.maxPageWords, 108u);
+    EXPECT_EQ(given.maxPageTableCells, 109u);
+    EXPECT_EQ(given.maxPageFloats, 110u);
+    EXPECT_EQ(given.maxPageListItems, 111u);
+    EXPECT_EQ(given.maxPagePictures, 112u);
+    EXPECT_EQ(given.pagePictureBytes, 113u);
+    EXPECT_EQ(given.maxPageStyleWork, 114u);
 }
 
 } // namespace

@@ -95,8 +95,8 @@ std::string nested(std::size_t levels) {
 
 const std::string kGood = "<html><body><p>good</p></body></html>";
 
-// Pages that would freeze the layout engine and then overflow its stack fail as a load
-// that found no page; the view stays blank and shows the next good page.
+// Pages that would freeze the layout engine, overflow its stack or take all memory fail as
+// a load that found no page; the view stays blank and shows the next good page.
 TEST_F(WebViewLimitsTest, APageTooDeepOrTooLargeFailsAndTheNextPageLoads) {
     struct Case {
         std::string name;
@@ -109,6 +109,19 @@ TEST_F(WebViewLimitsTest, APageTooDeepOrTooLargeFailsAndTheNextPageLoads) {
         {"unclosed", "<p>" + repeat("<span><div></span>", 50000), "fail -1017"},
         {"table", repeat("<table><td>", 20000), "fail -1017"},
         {"large", "<p>large</p>" + std::string(bytes, ' '), "fail -1103"},
+        // Within the size, but more than the engine may build or lay out.
+        {"elements", repeat("<div>x</div>", platformSettings().maxPageElements), "fail -1103"},
+        {"words", "<p>" + repeat("a ", platformSettings().maxPageWords / 2 + 1), "fail -1103"},
+        {"cells",
+         "<table><tr><td colspan=1000>x</td></tr>" +
+             repeat("<tr><td>y</td></tr>", platformSettings().maxPageTableCells / 1000),
+         "fail -1103"},
+        {"floats",
+         "<style>i { float: left }</style>" +
+             repeat("<i>x</i>", platformSettings().maxPageFloats + 1),
+         "fail -1103"},
+        {"list", "<ol>" + repeat("<li>x</li>", platformSettings().maxPageListItems + 1),
+         "fail -1103"},
     };
     serve("good", kGood);
     for (const Case& c : cases) {
