@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace platform {
 
@@ -221,15 +222,22 @@ litehtml::uint_ptr HtmlContainer::create_font(const char*, int size, int weight,
     const double points = std::clamp(size, 1, kMaxFontSize);
     const UIFont uiFont =
         weight >= 600 ? UIFont::boldSystemFontOfSize(points) : UIFont::systemFontOfSize(points);
+    // Pages are read on several threads; each font is measured once for all.
+    static std::mutex mutex;
     static std::map<std::pair<double, bool>, litehtml::font_metrics> measured;
-    auto key = std::make_pair(points, uiFont.isBold());
-    auto found = measured.find(key);
-    if (found == measured.end())
-        found = measured.emplace(key, measure(uiFont)).first;
+    const auto key = std::make_pair(points, uiFont.isBold());
+    litehtml::font_metrics metrics;
+    {
+        std::lock_guard lock(mutex);
+        auto found = measured.find(key);
+        if (found == measured.end())
+            found = measured.emplace(key, measure(uiFont)).first;
+        metrics = found->second;
+    }
     const litehtml::uint_ptr handle = nextFont_++;
-    fonts_.emplace(handle, Font{uiFont, decoration, found->second});
+    fonts_.emplace(handle, Font{uiFont, decoration, metrics});
     if (fm != nullptr)
-        *fm = found->second;
+        *fm = metrics;
     return handle;
 }
 

@@ -96,8 +96,15 @@ CGSize HtmlDocument::contentSize() const {
 }
 
 void HtmlDocument::setImage(const std::string& url, std::shared_ptr<UIImage> image) {
-    const bool arrived = image != nullptr;
-    if (impl_->container.setImage(url, std::move(image)) && arrived)
+    setImages({{url, std::move(image)}});
+}
+
+void HtmlDocument::setImages(const Images& images) {
+    bool arrived = false;
+    for (const auto& [url, image] : images)
+        if (impl_->container.setImage(url, image) && image)
+            arrived = true;
+    if (arrived)
         impl_->layout();
 }
 

@@ -10,13 +10,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
 // A web page of HTML and CSS, laid out by litehtml for a viewport and drawn onto a
 // drawing context: text in the system font through Pango, boxes, borders, backgrounds,
 // list markers and images. Scripts are never run and linked style sheets are not
-// fetched; the page's images are asked of the owner, who hands them back. Main thread only.
+// fetched; the page's images are asked of the owner, who hands them back. Any thread, one
+// at a time: the web view reads and lays out its pages on workers.
 class HtmlDocument {
 public:
     // Told of each image address the page needs (made absolute; http and https only),
@@ -41,6 +44,9 @@ public:
     // The image of an address that was asked for (null: it could not be had); the page
     // is laid out again around it.
     void setImage(const std::string& url, std::shared_ptr<UIImage> image);
+    // Several at once, laid out again once.
+    using Images = std::vector<std::pair<std::string, std::shared_ptr<UIImage>>>;
+    void setImages(const Images& images);
 
     // Accepted, or the limit that left the page empty.
     HtmlPageVerdict verdict() const;

@@ -2,8 +2,7 @@
 
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/HtmlDocument.h"
-#include "platform/ui/HtmlPageLimits.h"
+#include "platform/ui/HtmlPageWorker.h"
 #include "platform/ui/UIWebViewDocumentView.h"
 
 namespace platform {
@@ -47,12 +46,24 @@ UIWebView::UIWebView(const CGRect& frame)
 
 UIWebView::~UIWebView() = default;
 
+HtmlPageWorker& UIWebView::worker() {
+    if (!worker_) {
+        std::weak_ptr<UIView> weak = weak_from_this();
+        worker_ = std::make_shared<HtmlPageWorker>([weak](HtmlPageWorker::Outcome outcome) {
+            if (auto self = std::static_pointer_cast<UIWebView>(weak.lock()))
+                self->pageDrawn(outcome.verdict, std::move(outcome.drawing), outcome.imageRequests);
+        });
+    }
+    return *worker_;
+}
+
 void UIWebView::loadRequest(const NSURLRequest& request) {
     const std::uint64_t generation = ++generation_;
-    documentView_->setDocument(nullptr);
+    worker().clear();
+    showDrawing(nullptr);
     scrollView_->setContentOffset(CGPointZero);
-    layoutPage();
     pendingImages_ = 0;
+    awaitingPage_ = false;
     loading_ = true;
 
     std::weak_ptr<UIView> weak = weak_from_this();
@@ -76,28 +87,28 @@ void UIWebView::loadRequest(const NSURLRequest& request) {
 void UIWebView::pageArrived(const std::string& url, std::optional<std::string> data,
                             std::optional<NSHTTPURLResponse> response,
                             std::optional<NSError> error) {
-    std::unique_ptr<HtmlDocument> document;
-    if (!error && data) {
-        const std::string base = response && !response->url.empty() ? response->url : url;
-        std::weak_ptr<UIView> weak = weak_from_this();
-        const std::uint64_t generation = generation_;
-        document = std::make_unique<HtmlDocument>(
-            *data, base, bounds().size, [weak, generation](const std::string& image) {
-                auto self = std::static_pointer_cast<UIWebView>(weak.lock());
-                if (self && generation == self->generation_)
-                    self->requestImage(image);
-            });
-        error = refusal(document->verdict());
-    }
     if (error || !data) {
-        loading_ = false;
-        pendingImages_ = 0;
-        if (auto delegate = this->delegate())
-            delegate->didFailLoadWithError(*this, error.value_or(NSError{}));
+        fail(error.value_or(NSError{}));
         return;
     }
-    documentView_->setDocument(std::move(document));
-    layoutPage();
+    // Read, checked against the limits and laid out on a worker: see pageDrawn.
+    const std::string base = response && !response->url.empty() ? response->url : url;
+    awaitingPage_ = true;
+    worker().load(std::move(*data), base, bounds().size);
+}
+
+void UIWebView::pageDrawn(HtmlPageVerdict verdict, std::shared_ptr<const HtmlPageDrawing> drawing,
+                          const std::vector<std::string>& imageRequests) {
+    if (verdict != HtmlPageVerdict::Accepted) {
+        showDrawing(nullptr);
+        if (awaitingPage_)
+            fail(*refusal(verdict));
+        return;
+    }
+    awaitingPage_ = false;
+    showDrawing(std::move(drawing));
+    for (const std::string& image : imageRequests)
+        requestImage(image);
     finishIfComplete();
 }
 
@@ -124,27 +135,32 @@ void UIWebView::imageArrived(std::uint64_t generation, const std::string& url,
     if (generation != generation_)
         return;
     --pendingImages_;
-    if (HtmlDocument* document = documentView_->document()) {
-        // A body that is no picture leaves the image out, as a broken one would be.
-        document->setImage(url, std::move(image));
-        documentView_->setNeedsDisplay();
-        layoutPage();
-    }
+    // A body that is no picture leaves the image out, as a broken one would be: the page
+    // already lays it out so. Pictures that arrive together are laid out together.
+    if (image)
+        worker().setImage(url, std::move(image));
     finishIfComplete();
 }
 
 void UIWebView::layoutSubviews() {
     scrollView_->setFrame(bounds());
-    layoutPage();
+    worker().setViewport(bounds().size);
 }
 
-void UIWebView::layoutPage() {
-    documentView_->layoutForViewport(bounds().size);
+void UIWebView::showDrawing(std::shared_ptr<const HtmlPageDrawing> drawing) {
+    documentView_->setDrawing(std::move(drawing));
     scrollView_->setContentSize(documentView_->frame().size);
 }
 
+void UIWebView::fail(const NSError& error) {
+    awaitingPage_ = false;
+    loading_ = false;
+    if (auto delegate = this->delegate())
+        delegate->didFailLoadWithError(*this, error);
+}
+
 void UIWebView::finishIfComplete() {
-    if (!loading_ || documentView_->document() == nullptr || pendingImages_ > 0)
+    if (!loading_ || awaitingPage_ || pendingImages_ > 0 || worker().isBusy())
         return;
     loading_ = false;
     if (auto delegate = this->delegate())
