@@ -1,13 +1,23 @@
 #include "platform/ui/UIWebView.h"
 
+#include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/NSURLSession.h"
+#include "platform/foundation/PlatformSettings.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/HtmlPageWorker.h"
 #include "platform/ui/UIWebViewDocumentView.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
+
+// What is left of the memory a page's pictures may take, in bytes.
+std::size_t pictureBytesLeft(std::size_t kept) {
+    const std::size_t budget = platformSettings().pagePictureBytes;
+    return budget - std::min(kept, budget);
+}
 
 constexpr long NSURLErrorCannotParseResponse = -1017;
 
@@ -63,6 +73,8 @@ void UIWebView::loadRequest(const NSURLRequest& request) {
     showDrawing(nullptr);
     scrollView_->setContentOffset(CGPointZero);
     pendingImages_ = 0;
+    requestedImages_ = 0;
+    imageBytes_ = 0;
     awaitingPage_ = false;
     loading_ = true;
 
@@ -113,6 +125,11 @@ void UIWebView::pageDrawn(HtmlPageVerdict verdict, std::shared_ptr<const HtmlPag
 }
 
 void UIWebView::requestImage(const std::string& url) {
+    // Pictures beyond the page's count are never fetched: the page lays them out as
+    // broken ones.
+    if (requestedImages_ >= platformSettings().maxPagePictures)
+        return;
+    ++requestedImages_;
     ++pendingImages_;
     std::weak_ptr<UIView> weak = weak_from_this();
     NSURLSession::sharedSession().dataTaskWithRequest(
@@ -120,12 +137,22 @@ void UIWebView::requestImage(const std::string& url) {
         [weak, generation = generation_, url](std::optional<std::string> data,
                                               std::optional<NSHTTPURLResponse>,
                                               std::optional<NSError>) {
-            // Decoded on a worker under the pixel limit; a refused picture is a broken one.
-            UIImage::imageWithDataInBackground(
-                std::move(data).value_or(std::string()),
+            auto self = std::static_pointer_cast<UIWebView>(weak.lock());
+            if (!self || generation != self->generation_)
+                return;
+            // Decoded on a worker under the pixel limit and within what is left of the
+            // page's picture memory, both read from the header before decoding; a refused
+            // picture is a broken one.
+            const std::size_t maxPixels =
+                std::min(platformSettings().maxImagePixels,
+                         pictureBytesLeft(self->imageBytes_) / sizeof(std::uint32_t));
+            BackgroundQueue::shared().async<std::shared_ptr<UIImage>>(
+                [bytes = std::move(data).value_or(std::string()), maxPixels] {
+                    return UIImage::imageWithData(bytes, maxPixels);
+                },
                 [weak, generation, url](std::shared_ptr<UIImage> image) {
-                    if (auto self = std::static_pointer_cast<UIWebView>(weak.lock()))
-                        self->imageArrived(generation, url, std::move(image));
+                    if (auto view = std::static_pointer_cast<UIWebView>(weak.lock()))
+                        view->imageArrived(generation, url, std::move(image));
                 });
         });
 }
@@ -135,6 +162,16 @@ void UIWebView::imageArrived(std::uint64_t generation, const std::string& url,
     if (generation != generation_)
         return;
     --pendingImages_;
+    // Pictures decoded side by side may together pass what the page may keep.
+    if (image) {
+        const std::size_t bytes = static_cast<std::size_t>(image->pixelWidth()) *
+                                  static_cast<std::size_t>(image->pixelHeight()) *
+                                  sizeof(std::uint32_t);
+        if (bytes > pictureBytesLeft(imageBytes_))
+            image.reset();
+        else
+            imageBytes_ += bytes;
+    }
     // A body that is no picture leaves the image out, as a broken one would be: the page
     // already lays it out so. Pictures that arrive together are laid out together.
     if (image)

@@ -8,6 +8,7 @@
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIWebViewDelegate.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,7 +42,9 @@ public:
     // didFailLoadWithError when no page came; an address that is not http or https fails
     // with NSURLErrorUnsupportedURL, and nothing is fetched for it. A page beyond the
     // limits of what may be laid out (checkHtmlPage, HtmlLayoutLimits) fails as one that
-    // did not come. The finish is told once the page is shown with its images.
+    // did not come. The finish is told once the page is shown with its images. A page
+    // shows at most platformSettings().maxPagePictures distinct pictures, together within
+    // pagePictureBytes decoded; those beyond are left out as broken ones.
     void loadRequest(const NSURLRequest& request);
     bool isLoading() const { return loading_; }
 
@@ -68,6 +71,8 @@ private:
     bool loading_ = false;
     bool awaitingPage_ = false; // the page arrived and is being read
     int pendingImages_ = 0;
+    std::size_t requestedImages_ = 0; // distinct pictures of the page fetched
+    std::size_t imageBytes_ = 0;      // memory of its decoded pictures
 };
 
 } // namespace platform
