@@ -35,7 +35,7 @@ set(TOVIRA_MAX_PAGE_BYTES "4194304" CACHE STRING "Largest web page the web view 
 set(TOVIRA_MAX_PAGE_DEPTH "256" CACHE STRING "Deepest nesting of elements the web view lays out")
 set(TOVIRA_MAX_PAGE_ELEMENTS "100000" CACHE STRING "Most elements of a web page the web view reads")
 set(TOVIRA_MAX_PAGE_WORDS "500000" CACHE STRING "Most words and spaces of a web page's text the web view reads")
-set(TOVIRA_MAX_PAGE_STYLE_WORK "10000000" CACHE STRING "Most style work of a web page: its elements times its style rules")
+set(TOVIRA_MAX_PAGE_STYLE_WORK "20000000" CACHE STRING "Most style work of a web page: its elements times its style rules")
 set(TOVIRA_MAX_PAGE_TABLE_CELLS "200000" CACHE STRING "Most cells of a web page's table grids, spanned ones included")
 set(TOVIRA_MAX_PAGE_FLOATS "1000" CACHE STRING "Most floated boxes of a web page")
 set(TOVIRA_MAX_PAGE_LIST_ITEMS "5000" CACHE STRING "Most numbered items of one list of a web page")

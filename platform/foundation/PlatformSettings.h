@@ -34,7 +34,7 @@ struct PlatformSettings {
     // failed load.
     std::size_t maxPageElements = 100000;
     std::size_t maxPageWords = 500000;
-    std::size_t maxPageStyleWork = 10000000;
+    std::size_t maxPageStyleWork = 20000000;
     std::size_t maxPageTableCells = 200000;
     std::size_t maxPageFloats = 1000;
     std::size_t maxPageListItems = 5000;
