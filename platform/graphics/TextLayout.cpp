@@ -257,7 +257,8 @@ const TextLayout& cachedTextLayout(std::string_view text, const TextAttributes& 
         std::unique_ptr<TextLayout> layout;
     };
     using Recent = std::list<Entry>;
-    static constexpr std::size_t kKept = 128;
+    // A screen of a web page shows a few hundred words, each a text of its own.
+    static constexpr std::size_t kKept = 1024;
     thread_local Recent recent; // most recent first
     // A pass asks for each of its labels at least once; a walk of the whole list with
     // full comparisons cost more than drawing some of them.

@@ -44,7 +44,7 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// A laid-out text from a small cache of the most recent ones: screens and charts draw and
+// A laid-out text from a cache of the most recent ones: screens and charts draw and
 // measure the same labels again and again. `width` < 0: one line per paragraph;
 // `maxHeight` 0: any height. The reference holds until the next call on the same thread;
 // each thread has a cache of its own.

@@ -249,15 +249,18 @@ int HtmlContainer::text_width(const char* text, litehtml::uint_ptr hFont) {
     const Font* f = font(hFont);
     if (f == nullptr || text == nullptr || *text == '\0')
         return 0;
+    return static_cast<int>(std::lround(textSize(text, hFont).width));
+}
+
+CGSize HtmlContainer::textSize(std::string_view text, litehtml::uint_ptr hFont) {
     auto key = std::make_pair(hFont, std::string(text));
-    if (const auto found = widths_.find(key); found != widths_.end())
+    if (const auto found = sizes_.find(key); found != sizes_.end())
         return found->second;
     TextAttributes attributes;
-    attributes.font = f->font;
-    const int width =
-        static_cast<int>(std::lround(TextLayout(key.second, attributes).size().width));
-    widths_.emplace(std::move(key), width);
-    return width;
+    attributes.font = font(hFont)->font;
+    const CGSize size = TextLayout(key.second, attributes).size();
+    sizes_.emplace(std::move(key), size);
+    return size;
 }
 
 void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr hFont,
@@ -270,8 +273,11 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml
     attributes.font = f->font;
     attributes.foregroundColor = toColor(color);
     const std::string_view shown(text);
+    // Into the one-line box measured for the layout: recording the page then needs no
+    // text laid out again.
     if (std::any_of(shown.begin(), shown.end(), [](char c) { return !isHtmlSpace(c); }))
-        context->drawText(shown, CGPointMake(pos.x, pos.y), attributes);
+        context->drawText(shown, CGRect{CGPointMake(pos.x, pos.y), textSize(shown, hFont)},
+                          attributes);
 
     const double baseline = pos.y + f->metrics.ascent;
     const double thickness = std::max(1.0, std::round(f->font.pointSize() / 16));

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,8 @@ private:
     };
 
     const Font* font(litehtml::uint_ptr handle) const;
+    // The size of `text` set on one line in a font that exists.
+    CGSize textSize(std::string_view text, litehtml::uint_ptr hFont);
     std::shared_ptr<UIImage> image(const std::string& src, const char* baseUrl) const;
 
     std::string baseUrl_;
@@ -103,7 +106,7 @@ private:
     std::weak_ptr<HtmlRootElement> root_;
     std::map<litehtml::uint_ptr, Font> fonts_;
     litehtml::uint_ptr nextFont_ = 1;
-    std::map<std::pair<litehtml::uint_ptr, std::string>, int> widths_;
+    std::map<std::pair<litehtml::uint_ptr, std::string>, CGSize> sizes_; // one line each
     std::map<std::string, std::shared_ptr<UIImage>> images_; // null while loading or failed
 };
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/HtmlPageWorker.h"
 #include "platform/ui/UIWebViewDocumentView.h"
+#include "platform/ui/UIWebViewScrollView.h"
 
 #include <algorithm>
 
@@ -47,8 +48,13 @@ std::optional<NSError> refusal(HtmlPageVerdict verdict) {
 UIWebView::UIWebView() : UIWebView(CGRectZero) {}
 
 UIWebView::UIWebView(const CGRect& frame)
-    : UIView(frame), scrollView_(std::make_shared<UIScrollView>(bounds())),
-      documentView_(std::make_shared<UIWebViewDocumentView>()) {
+    : UIView(frame), documentView_(std::make_shared<UIWebViewDocumentView>()) {
+    auto scrollView = std::make_shared<UIWebViewScrollView>(bounds());
+    scrollView->setOffsetChanged([page = std::weak_ptr<UIWebViewDocumentView>(documentView_)] {
+        if (auto shown = page.lock())
+            shown->shownAreaChanged();
+    });
+    scrollView_ = std::move(scrollView);
     setBackgroundColor(UIColor::whiteColor());
     addSubview(scrollView_);
     scrollView_->addSubview(documentView_);
@@ -181,6 +187,7 @@ void UIWebView::imageArrived(std::uint64_t generation, const std::string& url,
 
 void UIWebView::layoutSubviews() {
     scrollView_->setFrame(bounds());
+    documentView_->shownAreaChanged();
     worker().setViewport(bounds().size);
 }
 

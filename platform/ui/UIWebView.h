@@ -64,8 +64,8 @@ private:
     void finishIfComplete();
 
     std::weak_ptr<UIWebViewDelegate> delegate_;
+    std::shared_ptr<UIWebViewDocumentView> documentView_; // first: the scroll view tells it
     std::shared_ptr<UIScrollView> scrollView_;
-    std::shared_ptr<UIWebViewDocumentView> documentView_;
     std::shared_ptr<HtmlPageWorker> worker_;
     std::uint64_t generation_ = 0; // tells the answers of the current load from older ones
     bool loading_ = false;

@@ -4,23 +4,24 @@
 
 namespace platform {
 
-UIWebViewDocumentView::UIWebViewDocumentView() = default;
+UIWebViewDocumentView::UIWebViewDocumentView()
+    : pageLayer_(std::make_shared<UIWebViewPageLayer>()) {
+    layer()->addSublayer(pageLayer_);
+}
 
 UIWebViewDocumentView::~UIWebViewDocumentView() = default;
 
 void UIWebViewDocumentView::setDrawing(std::shared_ptr<const HtmlPageDrawing> drawing) {
-    if (drawing == drawing_)
+    if (drawing == pageLayer_->drawing())
         return;
-    if (drawing_) // a large page's drawing takes a while to free
-        BackgroundQueue::shared().async([old = std::move(drawing_)] {});
-    drawing_ = std::move(drawing);
-    setFrame(CGRect{CGPointZero, drawing_ ? drawing_->size() : CGSizeZero});
-    setNeedsDisplay();
-}
-
-void UIWebViewDocumentView::drawRect(CGContext& context, const CGRect& rect) {
-    if (drawing_)
-        drawing_->draw(context, rect);
+    std::shared_ptr<const HtmlPageDrawing> old = pageLayer_->drawing();
+    const CGRect frame{CGPointZero, drawing ? drawing->size() : CGSizeZero};
+    pageLayer_->setDrawing(std::move(drawing));
+    pageLayer_->setFrame(frame);
+    setFrame(frame);
+    // A large page's drawing takes a while to free; this is its last holder.
+    if (old)
+        BackgroundQueue::shared().async([old = std::move(old)]() mutable { old.reset(); });
 }
 
 } // namespace platform

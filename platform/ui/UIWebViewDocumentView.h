@@ -2,26 +2,28 @@
 
 #include "platform/ui/HtmlPageDrawing.h"
 #include "platform/ui/UIView.h"
+#include "platform/ui/UIWebViewPageLayer.h"
 
 #include <memory>
 
 namespace platform {
 
 // The page of a web view, inside the web view's scroll view: it shows the page's recorded
-// drawing, and its frame is the page's size (zero without a page).
+// drawing through a layer that draws only the part in view, and its frame is the page's
+// size (zero without a page).
 class UIWebViewDocumentView : public UIView {
 public:
     UIWebViewDocumentView();
     ~UIWebViewDocumentView() override;
 
-    const std::shared_ptr<const HtmlPageDrawing>& drawing() const { return drawing_; }
+    const std::shared_ptr<const HtmlPageDrawing>& drawing() const { return pageLayer_->drawing(); }
     // The drawing replaced is let go on a worker.
     void setDrawing(std::shared_ptr<const HtmlPageDrawing> drawing);
-
-    void drawRect(CGContext& context, const CGRect& rect) override;
+    // The scroll view moved: another part of the page is in view.
+    void shownAreaChanged() { pageLayer_->shownAreaChanged(); }
 
 private:
-    std::shared_ptr<const HtmlPageDrawing> drawing_;
+    std::shared_ptr<UIWebViewPageLayer> pageLayer_;
 };
 
 } // namespace platform

@@ -71,13 +71,23 @@ protected:
             return "no end";
         return events_->all[1];
     }
+    // The text of the whole page as scrolling through it shows it, in reading order.
     std::string shownText() const {
-        RecordingContext context;
         webView_->layoutIfNeeded();
-        webView_->layer()->renderInContext(context);
+        UIScrollView& scroll = *webView_->scrollView();
+        std::map<std::pair<double, double>, std::string> seen; // by place on the page
+        for (double y = 0; y == 0 || y < scroll.contentSize().height;
+             y += webView_->bounds().size.height) {
+            scroll.setContentOffset(CGPointMake(0, y));
+            RecordingContext context;
+            webView_->layer()->renderInContext(context);
+            for (const TextOp& op : context.texts())
+                seen[{op.rect.origin.y + y, op.rect.origin.x}] = op.text;
+        }
+        scroll.setContentOffset(CGPointZero);
         std::string text;
-        for (const TextOp& op : context.texts())
-            text += op.text;
+        for (const auto& [place, piece] : seen)
+            text += piece;
         return text;
     }
 
