@@ -125,11 +125,17 @@ HtmlPageMeasure HtmlDocument::builtMeasure() const {
     while (!pending.empty()) {
         auto [element, depth] = std::move(pending.back());
         pending.pop_back();
-        built.depth = std::max(built.depth, depth);
-        if (dynamic_cast<litehtml::el_text*>(element.get()) != nullptr)
-            ++built.words;
-        else
-            ++built.elements;
+        const bool text = dynamic_cast<litehtml::el_text*>(element.get()) != nullptr;
+        const char* tag = element->get_tagName();
+        // The boxes the engine adds around table parts that styles put out of place have
+        // no name; they stand for no markup.
+        const bool anonymous = !text && (tag == nullptr || *tag == '\0');
+        if (anonymous) {
+            --depth;
+        } else {
+            built.depth = std::max(built.depth, depth);
+            ++(text ? built.words : built.elements);
+        }
         const int children = static_cast<int>(element->get_children_count());
         for (int i = 0; i < children; ++i)
             pending.emplace_back(element->get_child(i), depth + 1);

@@ -52,7 +52,8 @@ public:
     HtmlPageVerdict verdict() const;
 
     // The depth of the page's element tree as the engine built it (0 for an empty page),
-    // so that the bound checked before reading can be held against it.
+    // so that the bound checked before reading can be held against it. The anonymous boxes
+    // it adds around table parts placed by styles are left out (at most two a level).
     std::size_t elementDepth() const;
     // The same, with the elements (comments included) and the pieces of text it built.
     HtmlPageMeasure builtMeasure() const;

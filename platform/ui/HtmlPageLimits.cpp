@@ -395,7 +395,7 @@ public:
         if (t & BlockEnd) {
             const bool p = sameName(name, "p");
             const bool li = sameName(name, "li");
-            popThrough(
+            const bool closed = popThrough(
                 [&](const Open& o) {
                     return (t & Heading) ? (o.traits & Heading) != 0 : sameName(o.name, name);
                 },
@@ -403,6 +403,12 @@ public:
                     return (o.traits & Boundary) != 0 || (p && sameName(o.name, "button")) ||
                            (li && (sameName(o.name, "ol") || sameName(o.name, "ul")));
                 });
+            if (p && !closed) {
+                // The parser makes an empty paragraph for it, which styles may give a
+                // ::before box with text in it.
+                touch(stack_.size() + 2);
+                ++elements_;
+            }
         } else if (t & TablePart) {
             popThrough([&](const Open& o) { return sameName(o.name, name); }, tableScope);
         } else if (t & Special) {
@@ -511,17 +517,19 @@ private:
         }
     }
 
-    // Closes the nearest element that `match`es unless one that `stops` lies above it.
-    template <typename Match, typename Stop> void popThrough(Match match, Stop stops) {
+    // Closes the nearest element that `match`es unless one that `stops` lies above it;
+    // whether it closed one.
+    template <typename Match, typename Stop> bool popThrough(Match match, Stop stops) {
         for (std::size_t i = stack_.size(); i > 0 && stack_.size() - i < kMaxSearch; --i) {
             const Open& o = stack_[i - 1];
             if (o.ns == Namespace::Html && !o.ghost && match(o)) {
                 closeAt(i - 1);
-                return;
+                return true;
             }
             if (stops(o))
-                return;
+                return false;
         }
+        return false;
     }
 
     // Pops the element at `index` and all above it; the formatting elements among those
