@@ -45,6 +45,14 @@ set(TOVIRA_MAX_STATISTICS_ANSWER_BYTES "262144" CACHE STRING "Longest statistics
 set(TOVIRA_MAX_SIGN_IN_ANSWER_BYTES "65536" CACHE STRING "Longest sign-in answer read; a longer one counts as not JSON")
 set(TOVIRA_MAX_STATISTICS_ENTRIES "1000" CACHE STRING "Most list entries of a statistics answer; more count as not JSON")
 set(TOVIRA_MAX_WORKS "200000" CACHE STRING "Most works a works-list answer may hold; a longer list fails as a failed load")
+set(TOVIRA_MAX_PAGE_ELEMENTS "100000" CACHE STRING "Most elements of a web page the web view reads")
+set(TOVIRA_MAX_PAGE_WORDS "500000" CACHE STRING "Most words and spaces of a web page's text the web view reads")
+set(TOVIRA_MAX_PAGE_STYLE_WORK "20000000" CACHE STRING "Most style work of a web page: its elements times its style rules")
+set(TOVIRA_MAX_PAGE_TABLE_CELLS "200000" CACHE STRING "Most cells of a web page's table grids, spanned ones included")
+set(TOVIRA_MAX_PAGE_FLOATS "1000" CACHE STRING "Most floated boxes of a web page")
+set(TOVIRA_MAX_PAGE_LIST_ITEMS "5000" CACHE STRING "Most numbered items of one list of a web page")
+set(TOVIRA_MAX_PAGE_PICTURES "100" CACHE STRING "Most distinct pictures a web page shows")
+set(TOVIRA_PAGE_PICTURE_BYTES "67108864" CACHE STRING "Memory of the decoded pictures a web page keeps")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
   ${CMAKE_BINARY_DIR}/generated/config/BuildSettings.h @ONLY)

@@ -61,6 +61,14 @@ const Settings& buildSettings() {
         .maxSignInAnswerBytes = TOVIRA_MAX_SIGN_IN_ANSWER_BYTES,
         .maxStatisticsEntries = TOVIRA_MAX_STATISTICS_ENTRIES,
         .maxWorks = TOVIRA_MAX_WORKS,
+        .maxPageElements = TOVIRA_MAX_PAGE_ELEMENTS,
+        .maxPageWords = TOVIRA_MAX_PAGE_WORDS,
+        .maxPageStyleWork = TOVIRA_MAX_PAGE_STYLE_WORK,
+        .maxPageTableCells = TOVIRA_MAX_PAGE_TABLE_CELLS,
+        .maxPageFloats = TOVIRA_MAX_PAGE_FLOATS,
+        .maxPageListItems = TOVIRA_MAX_PAGE_LIST_ITEMS,
+        .maxPagePictures = TOVIRA_MAX_PAGE_PICTURES,
+        .pagePictureBytes = TOVIRA_PAGE_PICTURE_BYTES,
     };
     return built;
 }

@@ -67,6 +67,15 @@ struct Settings {
     std::size_t maxStatisticsEntries = 0;
     // Most works a works-list answer may hold; a longer one fails like a failed request.
     std::size_t maxWorks = 0;
+    // The work a page may give the layout engine, and the pictures it may show.
+    std::size_t maxPageElements = 0;
+    std::size_t maxPageWords = 0;
+    std::size_t maxPageStyleWork = 0;
+    std::size_t maxPageTableCells = 0;
+    std::size_t maxPageFloats = 0;
+    std::size_t maxPageListItems = 0;
+    std::size_t maxPagePictures = 0;
+    std::size_t pagePictureBytes = 0;
 };
 
 // Main thread only.

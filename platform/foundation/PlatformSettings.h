@@ -28,6 +28,20 @@ struct PlatformSettings {
     // Web pages beyond these are refused before layout, as a failed load.
     std::size_t maxPageBytes = 4u << 20;
     std::size_t maxPageDepth = 256;
+    // The work a page may give the layout engine: its elements, the words and spaces of
+    // its text, its elements times its style rules, the cells of its table grids, its
+    // floated boxes, the numbered items of one list. A page beyond them fails as a
+    // failed load.
+    std::size_t maxPageElements = 100000;
+    std::size_t maxPageWords = 500000;
+    std::size_t maxPageStyleWork = 20000000;
+    std::size_t maxPageTableCells = 200000;
+    std::size_t maxPageFloats = 1000;
+    std::size_t maxPageListItems = 5000;
+    // The distinct pictures a page shows, and the memory of those decoded; pictures beyond
+    // either are left out as broken ones.
+    std::size_t maxPagePictures = 100;
+    std::size_t pagePictureBytes = 64u << 20;
     // Bound of the remote-image memory cache, in bytes of pixels.
     std::size_t imageCacheBytes = 32u << 20;
     // Bounds of the remote-image disk cache: all its files, days a file stays unused, and

@@ -36,15 +36,16 @@ void useScaleFreeMetrics(PangoContext* context) {
     pango_context_set_round_glyph_positions(context, FALSE);
 }
 
-// One context for every layout: making one loads the font map's settings anew, which
-// costs more than laying out a short label. Layouts notice when drawing changes it.
+// One context for every layout of a thread: making one loads the font map's settings
+// anew, which costs more than laying out a short label. Pango's objects may not be shared
+// between threads; its default font map is one per thread already.
 PangoContext* sharedContext() {
-    static PangoContext* context = [] {
+    thread_local const GPtr<PangoContext> context = [] {
         PangoContext* made = pango_font_map_create_context(pango_cairo_font_map_get_default());
         useScaleFreeMetrics(made);
-        return made;
+        return GPtr<PangoContext>(made);
     }();
-    return context;
+    return context.get();
 }
 
 double fromPango(int units) {
@@ -256,11 +257,12 @@ const TextLayout& cachedTextLayout(std::string_view text, const TextAttributes& 
         std::unique_ptr<TextLayout> layout;
     };
     using Recent = std::list<Entry>;
-    static constexpr std::size_t kKept = 128;
-    static Recent recent; // most recent first
+    // A screen of a web page shows a few hundred words, each a text of its own.
+    static constexpr std::size_t kKept = 1024;
+    thread_local Recent recent; // most recent first
     // A pass asks for each of its labels at least once; a walk of the whole list with
     // full comparisons cost more than drawing some of them.
-    static std::unordered_multimap<std::size_t, Recent::iterator> index;
+    thread_local std::unordered_multimap<std::size_t, Recent::iterator> index;
     const std::size_t key = layoutKey(text, attributes, width, maxHeight);
     for (auto [it, end] = index.equal_range(key); it != end; ++it) {
         const Recent::iterator entry = it->second;

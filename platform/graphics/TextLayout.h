@@ -13,6 +13,7 @@ namespace platform {
 // A text laid out by Pango in the attributes' font: wrapped to a width, limited to a
 // number of lines or a height (the last line ellipsized by a truncating line-break mode),
 // aligned, then measured or drawn onto Cairo. Metrics do not depend on the target's scale.
+// Any thread; a layout stays on the thread that made it.
 class TextLayout {
 public:
     TextLayout(std::string_view text, const TextAttributes& attributes);
@@ -43,9 +44,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// A laid-out text from a small cache of the most recent ones: screens and charts draw and
+// A laid-out text from a cache of the most recent ones: screens and charts draw and
 // measure the same labels again and again. `width` < 0: one line per paragraph;
-// `maxHeight` 0: any height. The reference holds until the next call.
+// `maxHeight` 0: any height. The reference holds until the next call on the same thread;
+// each thread has a cache of its own.
 const TextLayout& cachedTextLayout(std::string_view text, const TextAttributes& attributes,
                                    double width = -1, double maxHeight = 0);
 

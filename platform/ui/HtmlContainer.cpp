@@ -1,12 +1,15 @@
 #include "platform/ui/HtmlContainer.h"
 
 #include "platform/graphics/TextLayout.h"
+#include "platform/ui/HtmlRootElement.h"
 #include "platform/ui/UIScreen.h"
 
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <mutex>
 
 namespace platform {
 
@@ -219,15 +222,22 @@ litehtml::uint_ptr HtmlContainer::create_font(const char*, int size, int weight,
     const double points = std::clamp(size, 1, kMaxFontSize);
     const UIFont uiFont =
         weight >= 600 ? UIFont::boldSystemFontOfSize(points) : UIFont::systemFontOfSize(points);
+    // Pages are read on several threads; each font is measured once for all.
+    static std::mutex mutex;
     static std::map<std::pair<double, bool>, litehtml::font_metrics> measured;
-    auto key = std::make_pair(points, uiFont.isBold());
-    auto found = measured.find(key);
-    if (found == measured.end())
-        found = measured.emplace(key, measure(uiFont)).first;
+    const auto key = std::make_pair(points, uiFont.isBold());
+    litehtml::font_metrics metrics;
+    {
+        std::lock_guard lock(mutex);
+        auto found = measured.find(key);
+        if (found == measured.end())
+            found = measured.emplace(key, measure(uiFont)).first;
+        metrics = found->second;
+    }
     const litehtml::uint_ptr handle = nextFont_++;
-    fonts_.emplace(handle, Font{uiFont, decoration, found->second});
+    fonts_.emplace(handle, Font{uiFont, decoration, metrics});
     if (fm != nullptr)
-        *fm = found->second;
+        *fm = metrics;
     return handle;
 }
 
@@ -239,15 +249,18 @@ int HtmlContainer::text_width(const char* text, litehtml::uint_ptr hFont) {
     const Font* f = font(hFont);
     if (f == nullptr || text == nullptr || *text == '\0')
         return 0;
+    return static_cast<int>(std::lround(textSize(text, hFont).width));
+}
+
+CGSize HtmlContainer::textSize(std::string_view text, litehtml::uint_ptr hFont) {
     auto key = std::make_pair(hFont, std::string(text));
-    if (const auto found = widths_.find(key); found != widths_.end())
+    if (const auto found = sizes_.find(key); found != sizes_.end())
         return found->second;
     TextAttributes attributes;
-    attributes.font = f->font;
-    const int width =
-        static_cast<int>(std::lround(TextLayout(key.second, attributes).size().width));
-    widths_.emplace(std::move(key), width);
-    return width;
+    attributes.font = font(hFont)->font;
+    const CGSize size = TextLayout(key.second, attributes).size();
+    sizes_.emplace(std::move(key), size);
+    return size;
 }
 
 void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr hFont,
@@ -260,8 +273,11 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml
     attributes.font = f->font;
     attributes.foregroundColor = toColor(color);
     const std::string_view shown(text);
+    // Into the one-line box measured for the layout: recording the page then needs no
+    // text laid out again.
     if (std::any_of(shown.begin(), shown.end(), [](char c) { return !isHtmlSpace(c); }))
-        context->drawText(shown, CGPointMake(pos.x, pos.y), attributes);
+        context->drawText(shown, CGRect{CGPointMake(pos.x, pos.y), textSize(shown, hFont)},
+                          attributes);
 
     const double baseline = pos.y + f->metrics.ascent;
     const double thickness = std::max(1.0, std::round(f->font.pointSize() / 16));
@@ -508,9 +524,19 @@ void HtmlContainer::get_client_rect(litehtml::position& client) const {
 }
 
 std::shared_ptr<litehtml::element>
-HtmlContainer::create_element(const char*, const litehtml::string_map&,
-                              const std::shared_ptr<litehtml::document>&) {
-    return nullptr;
+HtmlContainer::create_element(const char* tag_name, const litehtml::string_map&,
+                              const std::shared_ptr<litehtml::document>& doc) {
+    // The engine makes every other element itself.
+    if (tag_name == nullptr || std::strcmp(tag_name, "html") != 0)
+        return nullptr;
+    auto root = std::make_shared<HtmlRootElement>(doc);
+    root_ = root;
+    return root;
+}
+
+HtmlPageVerdict HtmlContainer::treeVerdict() const {
+    const auto root = root_.lock();
+    return root ? root->verdict() : HtmlPageVerdict::Accepted;
 }
 
 void HtmlContainer::get_media_features(litehtml::media_features& media) const {

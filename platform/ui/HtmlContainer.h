@@ -3,6 +3,7 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/HtmlPageLimits.h"
 
 #include <litehtml/litehtml.h>
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,8 @@ namespace platform {
 // text layout (every font in the system family), drawing of text, backgrounds, borders,
 // list markers and images onto a CGContext, the viewport, and the page's images, which it
 // asks the owner to fetch. Linked style sheets are not fetched and scripts are never run.
+class HtmlRootElement;
+
 class HtmlContainer final : public litehtml::document_container {
 public:
     // Told of each image address the page needs (http and https only), once.
@@ -37,6 +41,10 @@ public:
     bool setImage(const std::string& url, std::shared_ptr<UIImage> image);
     // The address `src` stands for on this page; empty when it is not http or https.
     std::string absoluteURL(const std::string& src, const char* baseUrl) const;
+
+    // Whether the element tree that the engine built through this container keeps to the
+    // limits that only the styled tree shows (limitHtmlTables).
+    HtmlPageVerdict treeVerdict() const;
 
     // Where set_clip and del_clip, which get no drawing context, apply while drawing.
     void setCurrentContext(CGContext* context) { current_ = context; }
@@ -87,15 +95,18 @@ private:
     };
 
     const Font* font(litehtml::uint_ptr handle) const;
+    // The size of `text` set on one line in a font that exists.
+    CGSize textSize(std::string_view text, litehtml::uint_ptr hFont);
     std::shared_ptr<UIImage> image(const std::string& src, const char* baseUrl) const;
 
     std::string baseUrl_;
     CGSize viewport_;
     ImageRequest requestImage_;
     CGContext* current_ = nullptr;
+    std::weak_ptr<HtmlRootElement> root_;
     std::map<litehtml::uint_ptr, Font> fonts_;
     litehtml::uint_ptr nextFont_ = 1;
-    std::map<std::pair<litehtml::uint_ptr, std::string>, int> widths_;
+    std::map<std::pair<litehtml::uint_ptr, std::string>, CGSize> sizes_; // one line each
     std::map<std::string, std::shared_ptr<UIImage>> images_; // null while loading or failed
 };
 

@@ -1,8 +1,11 @@
 #include "platform/ui/HtmlDocument.h"
 
 #include "platform/ui/HtmlContainer.h"
+#include "platform/ui/HtmlLayoutLimits.h"
 #include "platform/ui/HtmlPageLimits.h"
 #include "platform/ui/HtmlUserAgentStyle.h"
+
+#include <litehtml/el_text.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,16 +33,27 @@ struct HtmlDocument::Impl {
     litehtml::document::ptr document; // after the container: it goes first
 
     CGSize viewport;
+    HtmlPageVerdict verdict = HtmlPageVerdict::Accepted;
 
     Impl(const std::string& baseUrl, CGSize size, ImageRequest requestImage)
         : container(baseUrl, size, std::move(requestImage)), viewport(size) {}
 
+    void refuse(HtmlPageVerdict why) {
+        verdict = why;
+        document.reset();
+    }
+
     void layout() {
         container.setViewport(viewport);
-        if (document) {
-            document->media_changed();
-            document->render(static_cast<int>(std::floor(viewport.width)));
+        if (!document)
+            return;
+        document->media_changed();
+        if (const HtmlPageVerdict work = checkHtmlLayoutWork(*document->root());
+            work != HtmlPageVerdict::Accepted) {
+            refuse(work);
+            return;
         }
+        document->render(static_cast<int>(std::floor(viewport.width)));
     }
 };
 
@@ -47,11 +61,17 @@ HtmlDocument::HtmlDocument(std::string_view html, const std::string& baseUrl, CG
                            ImageRequest requestImage)
     : impl_(std::make_unique<Impl>(baseUrl, viewport, std::move(requestImage))) {
     // A page beyond the limits stays empty: the engine would not survive it.
-    if (checkHtmlPage(html) != HtmlPageVerdict::Accepted)
+    impl_->verdict = checkHtmlPage(html);
+    if (impl_->verdict != HtmlPageVerdict::Accepted)
         return;
     const std::string text(html);
     impl_->document =
         litehtml::document::createFromUTF8(text.c_str(), &impl_->container, &engineContext());
+    if (const HtmlPageVerdict tree = impl_->container.treeVerdict();
+        tree != HtmlPageVerdict::Accepted) {
+        impl_->refuse(tree);
+        return;
+    }
     impl_->layout();
 }
 
@@ -76,26 +96,51 @@ CGSize HtmlDocument::contentSize() const {
 }
 
 void HtmlDocument::setImage(const std::string& url, std::shared_ptr<UIImage> image) {
-    const bool arrived = image != nullptr;
-    if (impl_->container.setImage(url, std::move(image)) && arrived)
+    setImages({{url, std::move(image)}});
+}
+
+void HtmlDocument::setImages(const Images& images) {
+    bool arrived = false;
+    for (const auto& [url, image] : images)
+        if (impl_->container.setImage(url, image) && image)
+            arrived = true;
+    if (arrived)
         impl_->layout();
 }
 
+HtmlPageVerdict HtmlDocument::verdict() const {
+    return impl_->verdict;
+}
+
 std::size_t HtmlDocument::elementDepth() const {
+    return builtMeasure().depth;
+}
+
+HtmlPageMeasure HtmlDocument::builtMeasure() const {
+    HtmlPageMeasure built;
     if (!impl_->document || !impl_->document->root())
-        return 0;
-    std::size_t deepest = 0;
+        return built;
     std::vector<std::pair<litehtml::element::ptr, std::size_t>> pending{
         {impl_->document->root(), 1}};
     while (!pending.empty()) {
         auto [element, depth] = std::move(pending.back());
         pending.pop_back();
-        deepest = std::max(deepest, depth);
+        const bool text = dynamic_cast<litehtml::el_text*>(element.get()) != nullptr;
+        const char* tag = element->get_tagName();
+        // The boxes the engine adds around table parts that styles put out of place have
+        // no name; they stand for no markup.
+        const bool anonymous = !text && (tag == nullptr || *tag == '\0');
+        if (anonymous) {
+            --depth;
+        } else {
+            built.depth = std::max(built.depth, depth);
+            ++(text ? built.words : built.elements);
+        }
         const int children = static_cast<int>(element->get_children_count());
         for (int i = 0; i < children; ++i)
             pending.emplace_back(element->get_child(i), depth + 1);
     }
-    return deepest;
+    return built;
 }
 
 void HtmlDocument::draw(CGContext& context, const CGRect& clip) {

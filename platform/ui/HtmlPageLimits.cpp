@@ -303,10 +303,15 @@ public:
     // exponentially with the nesting of tables: beyond 8 it takes seconds.
     static constexpr std::size_t kMaxTables = 8;
 
-    explicit Builder(std::size_t stopAbove) : stopAbove_(stopAbove) { touch(1); }
+    explicit Builder(const HtmlPageMeasure& stopAbove) : stopAbove_(stopAbove) { touch(1); }
 
     std::size_t deepest() const { return gaveUp_ ? kUnreadable : deepest_; }
-    bool over() const { return gaveUp_ || deepest_ > stopAbove_; }
+    std::size_t elements() const { return elements_; }
+    bool over() const {
+        return gaveUp_ || deepest_ > stopAbove_.depth || elements_ > stopAbove_.elements;
+    }
+    // A node the parser makes that is no element of a start tag (a comment).
+    void addNode() { ++elements_; }
     // A page that the builder cannot follow or the engine cannot lay out in time counts as
     // too deep.
     void giveUp() { gaveUp_ = true; }
@@ -357,10 +362,13 @@ public:
         } else if (sameName(tag.name, "col") && !topIs("colgroup")) {
             push({"colgroup", traitsOf("colgroup"), Namespace::Html, mayBeDropped("colgroup")});
         }
-        if (sameName(tag.name, "isindex"))
+        if (sameName(tag.name, "isindex")) {
             touch(stack_.size() + 3); // the parser makes it a form with a label and a field
+            elements_ += 3;
+        }
         if (t & Void) {
             touch(stack_.size() + 1);
+            ++elements_;
             return false;
         }
         push({tag.name, t, Namespace::Html, mayBeDropped(tag.name)});
@@ -387,7 +395,7 @@ public:
         if (t & BlockEnd) {
             const bool p = sameName(name, "p");
             const bool li = sameName(name, "li");
-            popThrough(
+            const bool closed = popThrough(
                 [&](const Open& o) {
                     return (t & Heading) ? (o.traits & Heading) != 0 : sameName(o.name, name);
                 },
@@ -395,6 +403,12 @@ public:
                     return (o.traits & Boundary) != 0 || (p && sameName(o.name, "button")) ||
                            (li && (sameName(o.name, "ol") || sameName(o.name, "ul")));
                 });
+            if (p && !closed) {
+                // The parser makes an empty paragraph for it, which styles may give a
+                // ::before box with text in it.
+                touch(stack_.size() + 2);
+                ++elements_;
+            }
         } else if (t & TablePart) {
             popThrough([&](const Open& o) { return sameName(o.name, name); }, tableScope);
         } else if (t & Special) {
@@ -503,17 +517,19 @@ private:
         }
     }
 
-    // Closes the nearest element that `match`es unless one that `stops` lies above it.
-    template <typename Match, typename Stop> void popThrough(Match match, Stop stops) {
+    // Closes the nearest element that `match`es unless one that `stops` lies above it;
+    // whether it closed one.
+    template <typename Match, typename Stop> bool popThrough(Match match, Stop stops) {
         for (std::size_t i = stack_.size(); i > 0 && stack_.size() - i < kMaxSearch; --i) {
             const Open& o = stack_[i - 1];
             if (o.ns == Namespace::Html && !o.ghost && match(o)) {
                 closeAt(i - 1);
-                return;
+                return true;
             }
             if (stops(o))
-                return;
+                return false;
         }
+        return false;
     }
 
     // Pops the element at `index` and all above it; the formatting elements among those
@@ -539,6 +555,7 @@ private:
     }
 
     void push(const Open& o) {
+        ++elements_;
         count(o, +1);
         stack_.push_back(o);
         // The leaf (text or an empty element) one level below.
@@ -572,8 +589,9 @@ private:
         deepest_ = std::max(deepest_, depth + kAdded);
     }
 
-    std::size_t stopAbove_;
+    HtmlPageMeasure stopAbove_;
     std::size_t deepest_ = 0;
+    std::size_t elements_ = 3; // html, head and body, made when the page leaves them out
     bool gaveUp_ = false;
     std::vector<Open> stack_;
     std::size_t selects_ = 0;
@@ -741,13 +759,23 @@ std::size_t commentEnd(std::string_view html, std::size_t at) {
 
 } // namespace
 
-std::size_t htmlDepthBound(std::string_view html, std::size_t stopAbove) {
+HtmlPageMeasure measureHtmlPage(std::string_view html, const HtmlPageMeasure& stopAbove) {
     Builder builder(stopAbove);
+    std::size_t words = 0;
+    std::size_t textFrom = 0;
+    const auto text = [&](std::size_t from, std::size_t to) {
+        words += htmlWordBound(html.substr(from, to - from));
+    };
+    const auto over = [&] { return builder.over() || words > stopAbove.words; };
     std::size_t i = 0;
-    while (i < html.size() && !builder.over()) {
+    while (i < html.size() && !over()) {
         i = html.find('<', i);
-        if (i == std::string_view::npos || i + 1 >= html.size())
+        if (i == std::string_view::npos || i + 1 >= html.size()) {
+            text(textFrom, html.size());
             break;
+        }
+        text(textFrom, i);
+        textFrom = i;
         const char next = html[i + 1];
         std::size_t after = std::string_view::npos;
         if (isLetter(next)) {
@@ -757,8 +785,11 @@ std::size_t htmlDepthBound(std::string_view html, std::size_t stopAbove) {
                 break;
             // A self-closing slash does not end an HTML element: its raw text follows.
             if (builder.start(tag)) {
+                const std::size_t content = after;
                 after = sameName(tag.name, "script") ? scriptEnd(html, after)
                                                      : rawTextEnd(html, after, tag.name);
+                text(content, std::min(after, html.size()));
+                textFrom = std::min(after, html.size());
             }
         } else if (next == '/' && i + 2 < html.size() && isLetter(html[i + 2])) {
             Tag tag;
@@ -771,30 +802,58 @@ std::size_t htmlDepthBound(std::string_view html, std::size_t stopAbove) {
             after = i + 3;
         } else if (html.compare(i, 4, "<!--") == 0) {
             after = commentEnd(html, i);
+            builder.addNode();
         } else if (html.compare(i, 9, "<![CDATA[") == 0 && builder.top() != Namespace::Html) {
             after = html.find("]]>", i + 9);
+            text(i + 9, std::min(after, html.size()));
             if (after != std::string_view::npos)
                 after += 3;
         } else if (next == '!' || next == '?' || next == '/') {
             after = html.find('>', i + 2);
             if (after != std::string_view::npos)
                 after += 1;
+            builder.addNode();
         } else {
-            after = i + 1;
+            i += 1; // a '<' that starts no markup is text
+            continue;
         }
         if (after == std::string_view::npos)
             break;
         i = after;
+        textFrom = after;
     }
-    return builder.deepest();
+    return {builder.deepest(), builder.elements(), words};
+}
+
+std::size_t htmlDepthBound(std::string_view html, std::size_t stopAbove) {
+    constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+    return measureHtmlPage(html, {stopAbove, kAll, kAll}).depth;
+}
+
+std::size_t htmlWordBound(std::string_view text) {
+    std::size_t words = 0;
+    bool inRun = false;
+    for (const char c : text) {
+        const bool alnum = (c >= '0' && c <= '9') || isLetter(c);
+        if (alnum && inRun)
+            continue;
+        inRun = alnum;
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) // not inside a UTF-8 character
+            ++words;
+    }
+    return words;
 }
 
 HtmlPageVerdict checkHtmlPage(std::string_view html) {
     const PlatformSettings& settings = platformSettings();
     if (html.size() > settings.maxPageBytes)
         return HtmlPageVerdict::TooLarge;
-    if (htmlDepthBound(html, settings.maxPageDepth) > settings.maxPageDepth)
+    const HtmlPageMeasure measure = measureHtmlPage(
+        html, {settings.maxPageDepth, settings.maxPageElements, settings.maxPageWords});
+    if (measure.depth > settings.maxPageDepth)
         return HtmlPageVerdict::TooDeep;
+    if (measure.elements > settings.maxPageElements || measure.words > settings.maxPageWords)
+        return HtmlPageVerdict::TooManyElements;
     return HtmlPageVerdict::Accepted;
 }
 

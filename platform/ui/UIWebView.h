@@ -2,23 +2,29 @@
 
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURLRequest.h"
+#include "platform/ui/HtmlPageDrawing.h"
+#include "platform/ui/HtmlPageLimits.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIWebViewDelegate.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
+class HtmlPageWorker;
 class UIWebViewDocumentView;
 
 // A view that shows a web page: loaded through the URL loading layer, laid out to the
-// view's width with its HTML and CSS (HtmlDocument) and shown in a scroll view. No script
-// runs; the page's images are loaded the same way and drawn once they arrive. Until a
-// page arrives, and after a failed load, the view is blank (white).
+// view's width with its HTML and CSS (HtmlDocument) on a worker thread (HtmlPageWorker)
+// and shown in a scroll view. No script runs; the page's images are loaded the same way
+// and drawn once they arrive. Until a page arrives, and after a failed load, the view is
+// blank (white).
 class UIWebView : public UIView {
 public:
     UIWebView();
@@ -34,28 +40,39 @@ public:
     // is told webViewDidStartLoad, then webViewDidFinishLoad once the page has arrived
     // (whatever its HTTP status) together with the images it asked for, or
     // didFailLoadWithError when no page came; an address that is not http or https fails
-    // with NSURLErrorUnsupportedURL, and nothing is fetched for it. A page too large or
-    // nested too deep to lay out (checkHtmlPage) fails as one that did not come.
+    // with NSURLErrorUnsupportedURL, and nothing is fetched for it. A page beyond the
+    // limits of what may be laid out (checkHtmlPage, HtmlLayoutLimits) fails as one that
+    // did not come. The finish is told once the page is shown with its images. A page
+    // shows at most platformSettings().maxPagePictures distinct pictures, together within
+    // pagePictureBytes decoded; those beyond are left out as broken ones.
     void loadRequest(const NSURLRequest& request);
     bool isLoading() const { return loading_; }
 
     void layoutSubviews() override;
 
 private:
+    HtmlPageWorker& worker();
     void pageArrived(const std::string& url, std::optional<std::string> data,
                      std::optional<NSHTTPURLResponse> response, std::optional<NSError> error);
+    void pageDrawn(HtmlPageVerdict verdict, std::shared_ptr<const HtmlPageDrawing> drawing,
+                   const std::vector<std::string>& imageRequests);
     void requestImage(const std::string& url);
     void imageArrived(std::uint64_t generation, const std::string& url,
                       std::shared_ptr<UIImage> image);
-    void layoutPage();
+    void showDrawing(std::shared_ptr<const HtmlPageDrawing> drawing);
+    void fail(const NSError& error);
     void finishIfComplete();
 
     std::weak_ptr<UIWebViewDelegate> delegate_;
+    std::shared_ptr<UIWebViewDocumentView> documentView_; // first: the scroll view tells it
     std::shared_ptr<UIScrollView> scrollView_;
-    std::shared_ptr<UIWebViewDocumentView> documentView_;
+    std::shared_ptr<HtmlPageWorker> worker_;
     std::uint64_t generation_ = 0; // tells the answers of the current load from older ones
     bool loading_ = false;
+    bool awaitingPage_ = false; // the page arrived and is being read
     int pendingImages_ = 0;
+    std::size_t requestedImages_ = 0; // distinct pictures of the page fetched
+    std::size_t imageBytes_ = 0;      // memory of its decoded pictures
 };
 
 } // namespace platform

@@ -1,28 +1,27 @@
 #include "platform/ui/UIWebViewDocumentView.h"
 
+#include "platform/foundation/BackgroundQueue.h"
+
 namespace platform {
 
-UIWebViewDocumentView::UIWebViewDocumentView() = default;
+UIWebViewDocumentView::UIWebViewDocumentView()
+    : pageLayer_(std::make_shared<UIWebViewPageLayer>()) {
+    layer()->addSublayer(pageLayer_);
+}
 
 UIWebViewDocumentView::~UIWebViewDocumentView() = default;
 
-void UIWebViewDocumentView::setDocument(std::unique_ptr<HtmlDocument> document) {
-    document_ = std::move(document);
-    setNeedsDisplay();
-}
-
-void UIWebViewDocumentView::layoutForViewport(CGSize viewport) {
-    CGSize size = CGSizeZero;
-    if (document_) {
-        document_->setViewport(viewport);
-        size = document_->contentSize();
-    }
-    setFrame(CGRect{CGPointZero, size});
-}
-
-void UIWebViewDocumentView::drawRect(CGContext& context, const CGRect& rect) {
-    if (document_)
-        document_->draw(context, rect);
+void UIWebViewDocumentView::setDrawing(std::shared_ptr<const HtmlPageDrawing> drawing) {
+    if (drawing == pageLayer_->drawing())
+        return;
+    std::shared_ptr<const HtmlPageDrawing> old = pageLayer_->drawing();
+    const CGRect frame{CGPointZero, drawing ? drawing->size() : CGSizeZero};
+    pageLayer_->setDrawing(std::move(drawing));
+    pageLayer_->setFrame(frame);
+    setFrame(frame);
+    // A large page's drawing takes a while to free; this is its last holder.
+    if (old)
+        BackgroundQueue::shared().async([old = std::move(old)]() mutable { old.reset(); });
 }
 
 } // namespace platform

@@ -27,6 +27,14 @@ TEST(PlatformSettingsFromConfig, HandsOverTheDeviceAndTheLimitsFieldByField) {
     app.maxConnections = 112;
     app.maxCookiesPerHost = 113;
     app.maxCookies = 114;
+    app.maxPageElements = 115;
+    app.maxPageWords = 116;
+    app.maxPageTableCells = 117;
+    app.maxPageFloats = 118;
+    app.maxPageListItems = 119;
+    app.maxPagePictures = 120;
+    app.pagePictureBytes = 121;
+    app.maxPageStyleWork = 122;
 
     const platform::PlatformSettings given = platformSettingsFromConfig(app);
     EXPECT_EQ(given.deviceModel, "iPad");
@@ -49,6 +57,14 @@ TEST(PlatformSettingsFromConfig, HandsOverTheDeviceAndTheLimitsFieldByField) {
     EXPECT_EQ(given.maxConnections, 112u);
     EXPECT_EQ(given.maxCookiesPerHost, 113u);
     EXPECT_EQ(given.maxCookies, 114u);
+    EXPECT_EQ(given.maxPageElements, 115u);
+    EXPECT_EQ(given.maxPageWords, 116u);
+    EXPECT_EQ(given.maxPageTableCells, 117u);
+    EXPECT_EQ(given.maxPageFloats, 118u);
+    EXPECT_EQ(given.maxPageListItems, 119u);
+    EXPECT_EQ(given.maxPagePictures, 120u);
+    EXPECT_EQ(given.pagePictureBytes, 121u);
+    EXPECT_EQ(given.maxPageStyleWork, 122u);
 }
 
 } // namespace

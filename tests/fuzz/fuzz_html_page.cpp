@@ -1,8 +1,10 @@
 // Any bytes as a preview page: the page limits first; a page they let through is read,
-// laid out at the screen's width and drawn. The depth bound that the limits rest on must
-// never lie below the depth of the element tree the engine built.
+// held to the layout limits, laid out at the screen's width, recorded and drawn a screen
+// at a time as the web view draws it. The depth bound that the limits rest on must never
+// lie below the depth of the element tree the engine built.
 #include "platform/graphics/RecordingContext.h"
 #include "platform/ui/HtmlDocument.h"
+#include "platform/ui/HtmlPageDrawing.h"
 #include "platform/ui/HtmlPageLimits.h"
 
 #include <cstddef>
@@ -20,7 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       [](const std::string&) {});
     if (page.elementDepth() > htmlDepthBound(html, std::numeric_limits<std::size_t>::max()))
         std::abort();
+    const CGSize whole = page.contentSize();
+    const auto drawing = HtmlPageDrawing::record(whole, [&](CGContext& context) {
+        page.draw(context, CGRect{CGPointZero, whole});
+    });
     RecordingContext context;
-    page.draw(context, CGRectMake(0, 0, 375, 667));
+    drawing->draw(context, CGRectMake(0, 0, 375, 667));
+    drawing->draw(context, CGRectMake(0, whole.height / 2, 375, 667));
+    context.unwind();
     return 0;
 }

@@ -71,13 +71,23 @@ protected:
             return "no end";
         return events_->all[1];
     }
+    // The text of the whole page as scrolling through it shows it, in reading order.
     std::string shownText() const {
-        RecordingContext context;
         webView_->layoutIfNeeded();
-        webView_->layer()->renderInContext(context);
+        UIScrollView& scroll = *webView_->scrollView();
+        std::map<std::pair<double, double>, std::string> seen; // by place on the page
+        for (double y = 0; y == 0 || y < scroll.contentSize().height;
+             y += webView_->bounds().size.height) {
+            scroll.setContentOffset(CGPointMake(0, y));
+            RecordingContext context;
+            webView_->layer()->renderInContext(context);
+            for (const TextOp& op : context.texts())
+                seen[{op.rect.origin.y + y, op.rect.origin.x}] = op.text;
+        }
+        scroll.setContentOffset(CGPointZero);
         std::string text;
-        for (const TextOp& op : context.texts())
-            text += op.text;
+        for (const auto& [place, piece] : seen)
+            text += piece;
         return text;
     }
 
@@ -95,8 +105,8 @@ std::string nested(std::size_t levels) {
 
 const std::string kGood = "<html><body><p>good</p></body></html>";
 
-// Pages that would freeze the layout engine and then overflow its stack fail as a load
-// that found no page; the view stays blank and shows the next good page.
+// Pages that would freeze the layout engine, overflow its stack or take all memory fail as
+// a load that found no page; the view stays blank and shows the next good page.
 TEST_F(WebViewLimitsTest, APageTooDeepOrTooLargeFailsAndTheNextPageLoads) {
     struct Case {
         std::string name;
@@ -109,6 +119,19 @@ TEST_F(WebViewLimitsTest, APageTooDeepOrTooLargeFailsAndTheNextPageLoads) {
         {"unclosed", "<p>" + repeat("<span><div></span>", 50000), "fail -1017"},
         {"table", repeat("<table><td>", 20000), "fail -1017"},
         {"large", "<p>large</p>" + std::string(bytes, ' '), "fail -1103"},
+        // Within the size, but more than the engine may build or lay out.
+        {"elements", repeat("<div>x</div>", platformSettings().maxPageElements), "fail -1103"},
+        {"words", "<p>" + repeat("a ", platformSettings().maxPageWords / 2 + 1), "fail -1103"},
+        {"cells",
+         "<table><tr><td colspan=1000>x</td></tr>" +
+             repeat("<tr><td>y</td></tr>", platformSettings().maxPageTableCells / 1000),
+         "fail -1103"},
+        {"floats",
+         "<style>i { float: left }</style>" +
+             repeat("<i>x</i>", platformSettings().maxPageFloats + 1),
+         "fail -1103"},
+        {"list", "<ol>" + repeat("<li>x</li>", platformSettings().maxPageListItems + 1),
+         "fail -1103"},
     };
     serve("good", kGood);
     for (const Case& c : cases) {

@@ -78,6 +78,13 @@ TEST(WebViewPageDepthTest, TheBoundIsNeverBelowTheBuiltDepth) {
         else
             EXPECT_EQ(bound(twenty), bound(ten));
     }
+    // An end tag of a paragraph that is not open makes an empty one, which a style may give
+    // a ::before box with text.
+    for (const int times : {1, 10}) {
+        const std::string page =
+            "<style>p::before { content: \"a\" }</style>" + repeat("<span></p>", times);
+        EXPECT_GE(bound(page), built(page));
+    }
     // Inside SVG the parser leaves open an element whose end tag has a space after its name.
     for (const int times : {10, 20}) {
         const std::string page = "<svg>" + repeat("<g></g >", times);
