@@ -12,8 +12,8 @@
 #include "platform/graphics/CairoContext.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/navigation/UINavigationController.h"
 #include "service/HHWebState.h"
 
 #include <chrono>

@@ -5,8 +5,8 @@
 #include "platform/components/UIImageViewWebCache.h"
 #include "platform/graphics/CGPath.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/controls/UIAlertView.h"
 #include "service/Extention.h"
 
 using namespace platform;

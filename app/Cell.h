@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UICollectionViewCell.h"
-#include "platform/ui/UIImageView.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/collections/UICollectionViewCell.h"
+#include "platform/ui/controls/UIButton.h"
+#include "platform/ui/controls/UIImageView.h"
+#include "platform/ui/controls/UILabel.h"
 #include "service/CellModel.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/components/ProgressOverlay.h"
-#include "platform/ui/UICollectionViewController.h"
+#include "platform/ui/collections/UICollectionViewController.h"
 #include "service/CellModel.h"
 
 #include <memory>

@@ -5,11 +5,11 @@
 #include "platform/components/UIImageViewWebCache.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIBarButtonItem.h"
-#include "platform/ui/UIButton.h"
 #include "platform/ui/UIDevice.h"
-#include "platform/ui/UIImageView.h"
-#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/controls/UIButton.h"
+#include "platform/ui/controls/UIImageView.h"
+#include "platform/ui/navigation/UINavigationController.h"
 #include "service/Extention.h"
 
 using namespace platform;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ui/UIViewController.h"
-#include "platform/ui/UIWebView.h"
-#include "platform/ui/UIWebViewDelegate.h"
+#include "platform/web/UIWebView.h"
+#include "platform/web/UIWebViewDelegate.h"
 
 #include <memory>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "app/ViewController.h"
 
 #include "app/LoginController.h"
-#include "platform/ui/UIImageView.h"
-#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/controls/UIImageView.h"
+#include "platform/ui/navigation/UINavigationController.h"
 
 #include <cmath>
 

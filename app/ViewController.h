@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/UIPageControl.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIScrollViewDelegate.h"
 #include "platform/ui/UIViewController.h"
+#include "platform/ui/controls/UIPageControl.h"
 
 #include <memory>
 #include <string>

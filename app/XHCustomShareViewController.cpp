@@ -4,10 +4,10 @@
 #include "platform/components/SocialClient.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/NSStringDrawing.h"
-#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/controls/UIAlertView.h"
+#include "platform/ui/controls/UILabel.h"
 
 #include <cstdio>
 #include <optional>

@@ -3,9 +3,9 @@
 #include "platform/components/SocialUIDelegate.h"
 #include "platform/graphics/CGRect.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/ui/UIButton.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
+#include "platform/ui/controls/UIButton.h"
 
 #include <memory>
 #include <optional>

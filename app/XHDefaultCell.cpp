@@ -4,9 +4,9 @@
 #include "config/Settings.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/NSLayoutConstraint.h"
-#include "platform/ui/UIImageView.h"
-#include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/controls/UIImageView.h"
+#include "platform/ui/controls/UILabel.h"
 
 #include <cstdio>
 #include <memory>

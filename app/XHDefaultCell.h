@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/UICollectionViewCell.h"
+#include "platform/ui/collections/UICollectionViewCell.h"
 
 #include <string>
 #include <string_view>

@@ -9,12 +9,12 @@
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/NSLayoutConstraint.h"
-#include "platform/ui/UIAlertView.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UIImageView.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/controls/UIAlertView.h"
+#include "platform/ui/controls/UIButton.h"
+#include "platform/ui/controls/UIImageView.h"
+#include "platform/ui/controls/UILabel.h"
+#include "platform/ui/navigation/UINavigationController.h"
 #include "service/XHBackItem.h"
 
 #include <cstdint>

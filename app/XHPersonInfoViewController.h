@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/UIAlertViewDelegate.h"
 #include "platform/ui/UIViewController.h"
+#include "platform/ui/controls/UIAlertViewDelegate.h"
 
 // The profile: the signed-in user's avatar and name, the app's version and the sign-out
 // button, which after a confirmation goes back to the sign-in screen with its form

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/UICollectionViewCell.h"
 #include "platform/ui/UIControl.h"
-#include "platform/ui/UINibActionTarget.h"
+#include "platform/ui/collections/UICollectionViewCell.h"
+#include "platform/ui/collections/UINibActionTarget.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 // One scroll step of a collection view over a long row of items: the offset moves by a
 // few points and the view brings its visible cells up to date. What a step costs should
 // follow what is on screen, not how long the list is.
-#include "platform/ui/UICollectionView.h"
-#include "platform/ui/UICollectionViewDataSource.h"
+#include "platform/ui/collections/UICollectionView.h"
+#include "platform/ui/collections/UICollectionViewDataSource.h"
 
 #include <benchmark/benchmark.h>
 

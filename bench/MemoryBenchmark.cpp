@@ -9,9 +9,9 @@
 #include "devservice/DevService.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowRenderer.h"
+#include "platform/ui/navigation/UINavigationController.h"
 #include "statistics/XHInformationShowViewController.h"
 
 #include <benchmark/benchmark.h>

@@ -9,10 +9,10 @@
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowRenderer.h"
+#include "platform/ui/navigation/UINavigationController.h"
 #include "statistics/XHInformationShowViewController.h"
 
 #include <benchmark/benchmark.h>

@@ -3,10 +3,10 @@
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/RecordingContext.h"
-#include "platform/ui/HtmlDocument.h"
-#include "platform/ui/UIWebView.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowRenderer.h"
+#include "platform/web/HtmlDocument.h"
+#include "platform/web/UIWebView.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

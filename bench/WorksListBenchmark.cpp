@@ -6,9 +6,9 @@
 #include "config/Settings.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowRenderer.h"
+#include "platform/ui/navigation/UINavigationController.h"
 #include "service/XHVemaroApi.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/foundation/NSTimer.h"
-#include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
+#include "platform/ui/controls/UILabel.h"
 
 #include <memory>
 #include <string>

@@ -2,10 +2,10 @@
 
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIBarButtonItem.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/controls/UIButton.h"
+#include "platform/ui/navigation/UINavigationController.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/NSClassRegistry.h"
-#include "platform/ui/UICollectionViewController.h"
+#include "platform/ui/collections/UICollectionViewController.h"
 
 #include <functional>
 #include <memory>

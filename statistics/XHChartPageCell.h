@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/foundation/NSDate.h"
-#include "platform/ui/UIActivityIndicatorView.h"
-#include "platform/ui/UICollectionViewCell.h"
+#include "platform/ui/collections/UICollectionViewCell.h"
+#include "platform/ui/controls/UIActivityIndicatorView.h"
 #include "statistics/Statistic.h"
 #include "statistics/charts/ChartRules.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/UIButton.h"
 #include "platform/ui/UIViewController.h"
+#include "platform/ui/controls/UIButton.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UIImageView.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UITextView.h"
 #include "platform/ui/UIViewController.h"
+#include "platform/ui/controls/UIButton.h"
+#include "platform/ui/controls/UIImageView.h"
+#include "platform/ui/controls/UILabel.h"
+#include "platform/ui/controls/UITextView.h"
 #include "statistics/XHChartCollectionViewController.h"
 
 #include <cstdint>

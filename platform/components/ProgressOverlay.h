@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/UIActivityIndicatorView.h"
-#include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
+#include "platform/ui/controls/UIActivityIndicatorView.h"
+#include "platform/ui/controls/UILabel.h"
 
 #include <cstdint>
 #include <memory>

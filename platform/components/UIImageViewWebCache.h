@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/UIImageView.h"
+#include "platform/ui/controls/UIImageView.h"
 
 #include <string_view>
 

@@ -1,7 +1,5 @@
 #include "platform/ui/UINavigationItem.h"
 
-#include "platform/ui/UINavigationBar.h"
-
 namespace platform {
 
 void UINavigationItem::setTitle(const std::string& title) {
@@ -25,9 +23,21 @@ void UINavigationItem::setHidesBackButton(bool hides) {
     changed();
 }
 
+void UINavigationItem::setChangeListener(const void* listener, std::function<void()> changed) {
+    listener_ = listener;
+    listenerChanged_ = std::move(changed);
+}
+
+void UINavigationItem::removeChangeListener(const void* listener) {
+    if (listener_ != listener)
+        return;
+    listener_ = nullptr;
+    listenerChanged_ = nullptr;
+}
+
 void UINavigationItem::changed() {
-    if (auto bar = bar_.lock())
-        bar->itemDidChange(this);
+    if (listenerChanged_)
+        listenerChanged_();
 }
 
 } // namespace platform

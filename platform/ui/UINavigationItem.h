@@ -2,12 +2,11 @@
 
 #include "platform/ui/UIBarButtonItem.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace platform {
-
-class UINavigationBar;
 
 // What the navigation bar shows while its screen is on top: the title, a left item in
 // place of the back button, or no back button at all. Changes show at once.
@@ -20,14 +19,19 @@ public:
     bool hidesBackButton() const { return hidesBackButton_; }
     void setHidesBackButton(bool hides);
 
+    // The bar showing the item listens to its changes; one listener at a time.
+    void setChangeListener(const void* listener, std::function<void()> changed);
+    // Only if that listener is still the one listening.
+    void removeChangeListener(const void* listener);
+
 private:
-    friend class UINavigationBar;
     void changed();
 
     std::string title_;
     std::shared_ptr<UIBarButtonItem> leftItem_;
     bool hidesBackButton_ = false;
-    std::weak_ptr<UINavigationBar> bar_; // the bar showing it, if any
+    const void* listener_ = nullptr;
+    std::function<void()> listenerChanged_;
 };
 
 } // namespace platform

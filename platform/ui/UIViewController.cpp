@@ -1,6 +1,5 @@
 #include "platform/ui/UIViewController.h"
 
-#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 
 #include <algorithm>
@@ -37,7 +36,7 @@ void UIViewController::setTitle(const std::string& title) {
 
 std::shared_ptr<UINavigationController> UIViewController::navigationController() const {
     for (auto parent = parent_.lock(); parent; parent = parent->parent_.lock())
-        if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(parent))
+        if (auto navigation = parent->asNavigationController())
             return navigation;
     return nullptr;
 }

@@ -62,6 +62,9 @@ private:
     friend class UINavigationController;
     friend class UIWindow;
 
+    // A navigation stack answers with itself, so that this folder needs not know its type.
+    virtual std::shared_ptr<UINavigationController> asNavigationController() { return nullptr; }
+
     enum class Appearance { Hidden, Appearing, Shown, Disappearing };
 
     // The platform's side of the appearance calls; they reach the children too.

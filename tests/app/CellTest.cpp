@@ -4,7 +4,7 @@
 #include "devservice/Images.h"
 #include "devservice/SampleWorks.h"
 #include "platform/components/RemoteImageLoader.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/controls/UILabel.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "platform/foundation/SecureStore.h"
 #include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UIResponder.h"
-#include "platform/ui/UITextField.h"
+#include "platform/ui/controls/UITextField.h"
 #include "tests/app/ShellFixture.h"
 
 #include <sys/stat.h>

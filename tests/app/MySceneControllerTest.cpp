@@ -3,8 +3,8 @@
 #include "app/Cell.h"
 #include "app/XHPersonInfoViewController.h"
 #include "platform/ui/UIBarButtonItem.h"
-#include "platform/ui/UIImageView.h"
 #include "platform/ui/UIScrollView.h"
+#include "platform/ui/controls/UIImageView.h"
 
 #include <gtest/gtest.h>
 

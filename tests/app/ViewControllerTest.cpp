@@ -1,5 +1,5 @@
 #include "app/ViewController.h"
-#include "platform/ui/UIImageView.h"
+#include "platform/ui/controls/UIImageView.h"
 #include "tests/app/ShellFixture.h"
 
 using namespace platform;

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/controls/UILabel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/XHDefaultCell.h"
 
-#include "platform/ui/UIImageView.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/controls/UIImageView.h"
+#include "platform/ui/controls/UILabel.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/NSURLSession.h"
 #include "platform/graphics/NSStringDrawing.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UIImageView.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/controls/UIButton.h"
+#include "platform/ui/controls/UIImageView.h"
+#include "platform/ui/controls/UILabel.h"
 #include "tests/app/ShellFixture.h"
 
 #include <future>

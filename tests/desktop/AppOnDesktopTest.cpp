@@ -14,10 +14,10 @@
 #include "platform/ui/NSClassRegistry.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationMain.h"
-#include "platform/ui/UICollectionView.h"
-#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowRenderer.h"
+#include "platform/ui/collections/UICollectionView.h"
+#include "platform/ui/navigation/UINavigationController.h"
 #include "service/HHWebState.h"
 #include "tests/desktop/DesktopFixture.h"
 

@@ -3,12 +3,12 @@
 #include "platform/ui/NSClassRegistry.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationMain.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
 #include "platform/ui/UIResponder.h"
 #include "platform/ui/UIScrollView.h"
-#include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/controls/UIButton.h"
+#include "platform/ui/controls/UILabel.h"
+#include "platform/ui/controls/UITextField.h"
 #include "tests/desktop/DesktopFixture.h"
 
 #include <SDL.h>

@@ -3,9 +3,9 @@
 // at a time as the web view draws it. The depth bound that the limits rest on must never
 // lie below the depth of the element tree the engine built.
 #include "platform/graphics/RecordingContext.h"
-#include "platform/ui/HtmlDocument.h"
-#include "platform/ui/HtmlPageDrawing.h"
-#include "platform/ui/HtmlPageLimits.h"
+#include "platform/web/HtmlDocument.h"
+#include "platform/web/HtmlPageDrawing.h"
+#include "platform/web/HtmlPageLimits.h"
 
 #include <cstddef>
 #include <cstdint>

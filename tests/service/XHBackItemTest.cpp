@@ -1,9 +1,9 @@
 #include "service/XHBackItem.h"
 
 #include "platform/ui/UIBarButtonItem.h"
-#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/navigation/UINavigationController.h"
 #include "tests/support/HeadlessTest.h"
 
 using namespace platform;

@@ -1,6 +1,6 @@
 #include "StatisticsScreenFixture.h"
 
-#include "platform/ui/UIButton.h"
+#include "platform/ui/controls/UIButton.h"
 #include "statistics/XHCustomSelectViewController.h"
 
 #include <algorithm>

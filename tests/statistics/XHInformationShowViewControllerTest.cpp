@@ -2,7 +2,7 @@
 
 #include "devservice/Fields.h"
 #include "platform/ui/UIBarButtonItem.h"
-#include "platform/ui/UIButton.h"
+#include "platform/ui/controls/UIButton.h"
 #include "statistics/XHInformationShowViewController.h"
 
 #include <algorithm>

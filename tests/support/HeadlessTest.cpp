@@ -3,11 +3,11 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowRenderer.h"
+#include "platform/ui/controls/UIButton.h"
+#include "platform/ui/controls/UILabel.h"
+#include "platform/ui/controls/UITextField.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
-#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/controls/UIAlertView.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <gtest/gtest.h>

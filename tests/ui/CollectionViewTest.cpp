@@ -1,13 +1,13 @@
 #include "platform/ui/NSClassRegistry.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UICollectionViewController.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UINib.h"
-#include "platform/ui/UINibActionTarget.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/collections/UICollectionViewController.h"
+#include "platform/ui/collections/UINib.h"
+#include "platform/ui/collections/UINibActionTarget.h"
+#include "platform/ui/controls/UIButton.h"
+#include "platform/ui/controls/UILabel.h"
 #include "tests/support/HeadlessTest.h"
 
-#include "Printers.h"
+#include "tests/support/Printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "platform/graphics/RecordingContext.h"
-#include "platform/ui/UIActivityIndicatorView.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UIPageControl.h"
+#include "platform/ui/controls/UIActivityIndicatorView.h"
+#include "platform/ui/controls/UIButton.h"
+#include "platform/ui/controls/UIPageControl.h"
 
 #include "ManualClockTest.h"
-#include "Printers.h"
+#include "tests/support/Printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
-#include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/controls/UIButton.h"
+#include "platform/ui/controls/UILabel.h"
+#include "platform/ui/controls/UITextField.h"
 #include "tests/support/HeadlessTest.h"
 
-#include "Printers.h"
+#include "tests/support/Printers.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

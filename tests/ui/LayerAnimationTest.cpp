@@ -2,7 +2,7 @@
 #include "platform/ui/CAShapeLayer.h"
 
 #include "ManualClockTest.h"
-#include "Printers.h"
+#include "tests/support/Printers.h"
 
 #include <vector>
 

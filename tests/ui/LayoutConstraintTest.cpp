@@ -3,7 +3,7 @@
 #include "platform/ui/UIWindow.h"
 
 #include "ManualClockTest.h"
-#include "Printers.h"
+#include "tests/support/Printers.h"
 
 #include <cstdio>
 #include <string>

@@ -1,10 +1,10 @@
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/controls/UIButton.h"
+#include "platform/ui/navigation/UINavigationController.h"
 #include "tests/support/HeadlessTest.h"
 
-#include "Printers.h"
+#include "tests/support/Printers.h"
 
 #include <gtest/gtest.h>
 

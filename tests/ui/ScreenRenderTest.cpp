@@ -1,9 +1,9 @@
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowRenderer.h"
+#include "platform/ui/controls/UIButton.h"
+#include "platform/ui/controls/UILabel.h"
+#include "platform/ui/navigation/UINavigationController.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <cairo.h>

@@ -3,7 +3,7 @@
 #include "platform/ui/UIWindow.h"
 #include "tests/support/HeadlessTest.h"
 
-#include "Printers.h"
+#include "tests/support/Printers.h"
 
 #include <gtest/gtest.h>
 

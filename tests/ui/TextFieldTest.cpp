@@ -2,11 +2,11 @@
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/ui/UIKeyboard.h"
-#include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/controls/UITextField.h"
 #include "tests/support/HeadlessTest.h"
 
-#include "Printers.h"
+#include "tests/support/Printers.h"
 
 #include <gtest/gtest.h>
 

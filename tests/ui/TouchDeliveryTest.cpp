@@ -1,12 +1,12 @@
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UIButton.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/controls/UIButton.h"
 #include "tests/support/HeadlessTest.h"
 
-#include "Printers.h"
+#include "tests/support/Printers.h"
 
 #include <gtest/gtest.h>
 

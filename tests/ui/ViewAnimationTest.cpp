@@ -1,7 +1,7 @@
 #include "platform/ui/UIView.h"
 
 #include "ManualClockTest.h"
-#include "Printers.h"
+#include "tests/support/Printers.h"
 
 #include <optional>
 #include <vector>

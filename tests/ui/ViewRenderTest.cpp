@@ -2,11 +2,11 @@
 #include "platform/graphics/RecordingContext.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/ui/CAShapeLayer.h"
-#include "platform/ui/UIImageView.h"
-#include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
+#include "platform/ui/controls/UIImageView.h"
+#include "platform/ui/controls/UILabel.h"
 
-#include "Printers.h"
+#include "tests/support/Printers.h"
 
 #include <gtest/gtest.h>
 

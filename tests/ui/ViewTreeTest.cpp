@@ -1,8 +1,8 @@
 #include "platform/ui/CAShapeLayer.h"
-#include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
+#include "platform/ui/controls/UILabel.h"
 
-#include "Printers.h"
+#include "tests/support/Printers.h"
 
 #include <gtest/gtest.h>
 

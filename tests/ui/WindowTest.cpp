@@ -1,13 +1,13 @@
 #include "platform/ui/CAShapeLayer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
-#include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowRenderer.h"
+#include "platform/ui/controls/UILabel.h"
 
 #include "ManualClockTest.h"
-#include "Printers.h"
+#include "tests/support/Printers.h"
 #include "tests/support/ScopedSettings.h"
 
 #include <cstdint>
