@@ -239,6 +239,8 @@ CurlEngine::~CurlEngine() {
     }
     curl_multi_wakeup(multi_);
     worker_.join();
+    unfinished_.clear();
+    incoming_.clear();
     curl_multi_cleanup(multi_);
     jar_.reset();
     curl_share_cleanup(share_);
@@ -336,6 +338,7 @@ void CurlEngine::workerLoop() {
     }
     for (auto& transfer : active)
         curl_multi_remove_handle(multi_, transfer->easy);
+    unfinished_ = std::move(active);
 }
 
 void CurlEngine::admit(CurlTransfer& transfer) {

@@ -53,6 +53,9 @@ private:
 
     std::mutex queueMutex_;
     std::deque<std::unique_ptr<CurlTransfer>> incoming_;
+    // Transfers still under way when the engine ends. Their completions hold what the
+    // caller captured (screens, views), so they go on the thread that ends the engine.
+    std::vector<std::unique_ptr<CurlTransfer>> unfinished_;
     bool quit_ = false;
     std::atomic<int> running_{0};
     std::thread worker_;
