@@ -1,11 +1,11 @@
 #include "app/LoginController.h"
 
+#include "app/FetchAvatar.h"
 #include "app/MySceneController.h"
 #include "app/VerDown.h"
 #include "app/XHUserInfoModel.h"
 #include "platform/components/SocialClient.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/SecureStore.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -21,7 +21,6 @@
 #include "service/XHVemaroApi.h"
 
 #include <cmath>
-#include <cstdint>
 
 using namespace platform;
 
@@ -77,29 +76,6 @@ bool signedIn(const std::optional<nlohmann::json>& json, const std::optional<NSE
         return false;
     const auto* code = member(*json, "errorcode");
     return code && code->is_string() && code->get<std::string>() == "0";
-}
-
-// The avatar goes into the shared user record when it arrives, unless a later sign-in
-// has started another download or named another address meanwhile. The picture is decoded
-// off the main thread, so the check is made again once it is decoded.
-void fetchAvatar(const std::string& url) {
-    static std::uint64_t latestFetch = 0;
-    const std::uint64_t fetch = ++latestFetch;
-    auto stillWanted = [url, fetch] {
-        return fetch == latestFetch && XHUserInfoModel::sharedUser().avatarUrl() == url;
-    };
-    NSURLSession::sharedSession().dataTaskWithRequest(
-        NSURLRequest::requestWithURL(url),
-        [stillWanted](std::optional<std::string> data, std::optional<NSHTTPURLResponse>,
-                      std::optional<NSError> error) {
-            if (error || !data || !stillWanted())
-                return;
-            UIImage::imageWithDataInBackground(
-                std::move(*data), [stillWanted](std::shared_ptr<UIImage> image) {
-                    if (stillWanted())
-                        XHUserInfoModel::sharedUser().setUserAvatar(std::move(image));
-                });
-        });
 }
 
 } // namespace

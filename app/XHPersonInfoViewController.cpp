@@ -1,9 +1,9 @@
 #include "app/XHPersonInfoViewController.h"
 
+#include "app/FetchAvatar.h"
 #include "app/LoginController.h"
 #include "app/XHUserInfoModel.h"
 #include "config/Settings.h"
-#include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/SecureStore.h"
 #include "platform/graphics/NSStringDrawing.h"
@@ -37,33 +37,6 @@ std::string format(const char* pattern, double a, double b) {
     char text[128];
     std::snprintf(text, sizeof text, pattern, a, b);
     return text;
-}
-
-// Downloads the avatar into the shared user record and shows it in `avatarView` if that
-// is still there. A later download, or a sign-in naming another avatar, supersedes this
-// one; that is checked again once the picture is decoded off the main thread.
-void fetchAvatar(const std::string& url, std::weak_ptr<UIImageView> avatarView) {
-    static std::uint64_t latestFetch = 0;
-    const std::uint64_t fetch = ++latestFetch;
-    auto stillWanted = [url, fetch] {
-        return fetch == latestFetch && XHUserInfoModel::sharedUser().avatarUrl() == url;
-    };
-    NSURLSession::sharedSession().dataTaskWithRequest(
-        NSURLRequest::requestWithURL(url),
-        [stillWanted, avatarView](std::optional<std::string> data, std::optional<NSHTTPURLResponse>,
-                                  std::optional<NSError> error) {
-            if (error || !data || !stillWanted())
-                return;
-            UIImage::imageWithDataInBackground(
-                std::move(*data), [stillWanted, avatarView](std::shared_ptr<UIImage> image) {
-                    if (!stillWanted())
-                        return;
-                    auto& user = XHUserInfoModel::sharedUser();
-                    user.setUserAvatar(std::move(image));
-                    if (auto view = avatarView.lock())
-                        view->setImage(user.userAvatar());
-                });
-        });
 }
 
 } // namespace

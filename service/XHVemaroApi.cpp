@@ -88,25 +88,6 @@ std::string escapeQueryValue(std::string_view value) {
     });
 }
 
-// What a request does instead of going out while HHWebState says there is no network.
-struct WhenOffline {
-    bool answer; // the completion gets (absent, an empty error) at once
-    bool toast;  // then the toast shows
-};
-
-// The one check before any request to the services goes out; true when there is no
-// network and the request has been answered as `offline` says instead.
-template <typename Completion>
-bool answeredOffline(WhenOffline offline, const Completion& completion) {
-    if (HHWebState::webState().type() != 1)
-        return false;
-    if (offline.answer && completion)
-        completion(std::nullopt, NSError{});
-    if (offline.toast)
-        HHAlertLable::alertLable(kOfflineToast);
-    return true;
-}
-
 // Answers this short are read on the main thread, in well under a millisecond; longer
 // ones on a worker.
 constexpr std::size_t kReadAtOnceBytes = 16 * 1024;
@@ -161,18 +142,6 @@ private:
     std::vector<bool> inList_; // per open container: whether it is a list
 };
 
-// What reading an answer gave: its JSON, or the reason why there is none.
-struct ReadAnswer {
-    std::optional<nlohmann::json> json;
-    NSError error;
-};
-
-ReadAnswer readAnswer(std::string_view body, std::size_t maxDepth, std::size_t maxEntries) {
-    ReadAnswer read;
-    read.json = XHVemaroApi::answerFromBody(body, maxDepth, maxEntries, &read.error);
-    return read;
-}
-
 // Sets the answer limit of a kind of request. An answer stopped at that limit is as
 // unreadable as one that is no JSON; one stopped at the platform's own, lower limit
 // stays a failed transfer. Returns whether the request's limit is the lower.
@@ -191,41 +160,24 @@ NSError unreadableAnswer() {
                    "The data couldn't be read because it is too large."};
 }
 
-// Statistics and sign-in answers complete in the order they arrived, whether they were
-// read at once, read on a worker or failed. Main thread only.
-class AnswerOrder {
+// Completions that run in the order their answers arrived, whether an answer was read at
+// once, read on a worker or failed: a failure never overtakes an answer still being read.
+// Main thread only.
+class ArrivalOrder {
 public:
-    static AnswerOrder& shared() {
-        static AnswerOrder order;
+    // Statistics and sign-in answers keep one order, works lists another.
+    static ArrivalOrder& jsonAnswers() {
+        static ArrivalOrder order;
+        return order;
+    }
+    static ArrivalOrder& worksLists() {
+        static ArrivalOrder order;
         return order;
     }
 
-    // Runs `done` once every answer that arrived before has completed.
-    void complete(std::function<void()> done) { deliver(next_++, std::move(done)); }
-
-    // Reads `body` (at once when short, else on a worker) and hands the result to `done`
-    // in its turn.
-    void read(std::string body, std::size_t maxEntries, std::function<void(ReadAnswer)> done) {
-        const std::uint64_t ticket = next_++;
-        const std::size_t maxDepth = platform::platformSettings().maxJsonDepth;
-        if (body.size() <= kReadAtOnceBytes) {
-            deliver(ticket, [done = std::move(done),
-                             read = readAnswer(body, maxDepth, maxEntries)]() mutable {
-                done(std::move(read));
-            });
-            return;
-        }
-        auto text = std::make_shared<std::string>(std::move(body));
-        platform::BackgroundQueue::shared().async<std::shared_ptr<ReadAnswer>>(
-            [text, maxDepth, maxEntries] {
-                return std::make_shared<ReadAnswer>(readAnswer(*text, maxDepth, maxEntries));
-            },
-            [this, ticket, done = std::move(done)](std::shared_ptr<ReadAnswer> read) {
-                deliver(ticket, [done, read] { done(std::move(*read)); });
-            });
-    }
-
-private:
+    // The turn of an answer arriving now.
+    std::uint64_t ticket() { return next_++; }
+    // Runs `task` in the turn `ticket`, once the tasks of every earlier turn have run.
     void deliver(std::uint64_t ticket, std::function<void()> task) {
         ready_.emplace(ticket, std::move(task));
         while (!ready_.empty() && ready_.begin()->first == due_) {
@@ -236,10 +188,127 @@ private:
         }
     }
 
+private:
     std::uint64_t next_ = 0;
     std::uint64_t due_ = 0;
     std::map<std::uint64_t, std::function<void()>> ready_;
 };
+
+// What reading an answer's body gave: its value, or the reason why there is none.
+template <typename Value> struct ReadBody {
+    std::optional<Value> value;
+    NSError error;
+};
+
+template <typename Value> using BodyReader = std::function<ReadBody<Value>(std::string_view body)>;
+
+// What became of a request, as it is handed over in its turn.
+template <typename Value> struct Outcome {
+    bool offline = false;   // it never went out
+    bool overLimit = false; // its answer was stopped at the request's own limit
+    NSError failure{};      // it failed in the transfer (empty when offline): why
+    std::optional<ReadBody<Value>> read{};
+};
+
+// Why an outcome holds no value, for the completions that are told.
+template <typename Value> NSError whyNoValue(const Outcome<Value>& outcome) {
+    if (outcome.read)
+        return outcome.read->error;
+    return outcome.overLimit ? unreadableAnswer() : outcome.failure;
+}
+
+// What a request does instead of going out while HHWebState says there is no network:
+// its completion gets (absent, an empty error) at once, in its turn or never; then the
+// toast shows or not.
+struct WhenOffline {
+    enum class Answer { atOnce, inTurn, never } answer;
+    bool toast;
+};
+
+// How a kind of request is answered.
+template <typename Value> struct RequestKind {
+    WhenOffline offline;
+    std::optional<std::size_t> answerLimit; // the request's own, on the answer's length
+    ArrivalOrder* order;
+    // Bodies up to this long are read on the main thread, longer ones on a worker; all on a
+    // worker when absent.
+    std::optional<std::size_t> readAtOnceBytes;
+    // Called on the main thread as a body arrives, for the limits of that moment.
+    std::function<BodyReader<Value>()> reader;
+};
+
+// The one road of every request: sends `request` unless there is no network, and hands
+// what became of it, in its turn, to `answer` for `completion`, when given.
+template <typename Value, typename Completion, typename Answer>
+void send(platform::NSURLRequest request, const RequestKind<Value>& kind, Completion completion,
+          Answer answer) {
+    const bool ownLimit = kind.answerLimit && limitAnswer(request, *kind.answerLimit);
+    std::function<void(Outcome<Value>)> answered;
+    if (completion)
+        answered = [completion, answer](Outcome<Value> outcome) {
+            answer(completion, std::move(outcome));
+        };
+    if (HHWebState::webState().type() == 1) {
+        if (answered && kind.offline.answer == WhenOffline::Answer::atOnce)
+            answered({.offline = true});
+        else if (answered && kind.offline.answer == WhenOffline::Answer::inTurn)
+            kind.order->deliver(kind.order->ticket(), [answered] { answered({.offline = true}); });
+        if (kind.offline.toast)
+            HHAlertLable::alertLable(kOfflineToast);
+        return;
+    }
+    platform::NSURLSession::sharedSession().dataTaskWithRequest(
+        request, [kind, ownLimit, answered](std::optional<std::string> data,
+                                            std::optional<platform::NSHTTPURLResponse>,
+                                            std::optional<NSError> error) {
+            if (!answered)
+                return;
+            ArrivalOrder& order = *kind.order;
+            const std::uint64_t ticket = order.ticket();
+            if (error || !data) {
+                Outcome<Value> failed{.overLimit = stoppedAtLimit(error, ownLimit),
+                                      .failure = error.value_or(NSError{})};
+                order.deliver(ticket, [answered, failed] { answered(failed); });
+                return;
+            }
+            const BodyReader<Value> read = kind.reader();
+            if (kind.readAtOnceBytes && data->size() <= *kind.readAtOnceBytes) {
+                order.deliver(ticket, [answered, body = read(*data)]() mutable {
+                    answered({.read = std::move(body)});
+                });
+                return;
+            }
+            auto body = std::make_shared<std::string>(std::move(*data));
+            platform::BackgroundQueue::shared().async<std::shared_ptr<ReadBody<Value>>>(
+                [body, read] { return std::make_shared<ReadBody<Value>>(read(*body)); },
+                [&order, ticket, answered](std::shared_ptr<ReadBody<Value>> value) {
+                    order.deliver(ticket,
+                                  [answered, value] { answered({.read = std::move(*value)}); });
+                });
+        });
+}
+
+// Statistics and sign-in requests: JSON answers within the depth limit and `maxEntries`
+// list entries, the short ones read at once, all completing in one order.
+RequestKind<nlohmann::json> jsonRequest(WhenOffline offline, std::size_t answerLimit,
+                                        std::size_t (*maxEntries)()) {
+    return {
+        .offline = offline,
+        .answerLimit = answerLimit,
+        .order = &ArrivalOrder::jsonAnswers(),
+        .readAtOnceBytes = kReadAtOnceBytes,
+        .reader =
+            [maxEntries] {
+                return [maxDepth = platform::platformSettings().maxJsonDepth,
+                        maxEntries = maxEntries()](std::string_view body) {
+                    ReadBody<nlohmann::json> read;
+                    read.value =
+                        XHVemaroApi::answerFromBody(body, maxDepth, maxEntries, &read.error);
+                    return read;
+                };
+            },
+    };
+}
 
 } // namespace
 
@@ -349,29 +418,20 @@ void XHVemaroApi::requestDataWithUrl(const std::string& url, JsonCompletionHandl
     platform::NSLog(url);
     auto request = platform::NSURLRequest::requestWithURL(escapeStatisticsAddress(url),
                                                           config::settings().requestTimeout);
-    const bool ownLimit = limitAnswer(request, config::settings().maxStatisticsAnswerBytes);
-    if (answeredOffline({.answer = true, .toast = true}, completion))
-        return;
-    platform::NSURLSession::sharedSession().dataTaskWithRequest(
-        request, [completion, ownLimit](std::optional<std::string> data,
-                                        std::optional<platform::NSHTTPURLResponse>,
-                                        std::optional<NSError> error) {
-            auto& order = AnswerOrder::shared();
-            // A body that is not JSON, or too long to be a real answer, is neither a
-            // result nor an error here.
-            if (stoppedAtLimit(error, ownLimit)) {
-                order.complete([completion] { completion(std::nullopt, std::nullopt); });
-            } else if (error || !data) {
-                order.complete([completion, failure = error.value_or(NSError{})] {
-                    completion(std::nullopt, failure);
-                });
-            } else {
-                order.read(std::move(*data), config::settings().maxStatisticsEntries,
-                           [completion](ReadAnswer read) {
-                               completion(std::move(read.json), std::nullopt);
-                           });
-            }
-        });
+    const auto kind = jsonRequest({WhenOffline::Answer::atOnce, true},
+                                  config::settings().maxStatisticsAnswerBytes,
+                                  [] { return config::settings().maxStatisticsEntries; });
+    send(request, kind, completion,
+         [](const JsonCompletionHandle& done, Outcome<nlohmann::json> answer) {
+             // A body that is not JSON, or too long to be a real answer, is neither a result
+             // nor an error here.
+             if (answer.read)
+                 done(std::move(answer.read->value), std::nullopt);
+             else if (answer.overLimit)
+                 done(std::nullopt, std::nullopt);
+             else
+                 done(std::nullopt, answer.failure);
+         });
 }
 
 std::optional<nlohmann::json> XHVemaroApi::answerFromBody(std::string_view body,
@@ -432,32 +492,15 @@ void XHVemaroApi::apiLoginWithLoginModel(const XHLoginModel& model, int type,
         s.requestTimeout);
     request.httpMethod = "POST";
     request.httpBody = loginParamWithLoginModel(model, type);
-    const bool ownLimit = limitAnswer(request, s.maxSignInAnswerBytes);
-    if (answeredOffline({.answer = false, .toast = true}, completion))
-        return;
-    platform::NSURLSession::sharedSession().dataTaskWithRequest(
-        request, [completion, ownLimit](std::optional<std::string> data,
-                                        std::optional<platform::NSHTTPURLResponse>,
-                                        std::optional<NSError> error) {
-            if (!completion)
-                return;
-            auto& order = AnswerOrder::shared();
-            if (stoppedAtLimit(error, ownLimit)) {
-                order.complete([completion] { completion(std::nullopt, unreadableAnswer()); });
-            } else if (!data) {
-                order.complete([completion, failure = error.value_or(NSError{})] {
-                    completion(std::nullopt, failure);
-                });
-            } else {
-                order.read(std::move(*data), std::numeric_limits<std::size_t>::max(),
-                           [completion](ReadAnswer read) {
-                               if (read.json)
-                                   completion(std::move(read.json), std::nullopt);
-                               else
-                                   completion(std::nullopt, read.error);
-                           });
-            }
-        });
+    const auto kind = jsonRequest({WhenOffline::Answer::never, true}, s.maxSignInAnswerBytes,
+                                  [] { return std::numeric_limits<std::size_t>::max(); });
+    send(request, kind, completion,
+         [](const JsonCompletionHandle& done, Outcome<nlohmann::json> answer) {
+             if (answer.read && answer.read->value)
+                 done(std::move(answer.read->value), std::nullopt);
+             else
+                 done(std::nullopt, whyNoValue(answer));
+         });
 }
 
 namespace {
@@ -695,41 +738,6 @@ private:
     std::optional<std::string> converted_;
 };
 
-// Works answers are read in parallel, off the main thread; every answer, read or failed,
-// is handed over in the order it arrived. Main thread only.
-class ArrivalOrder {
-public:
-    static ArrivalOrder& shared() {
-        static ArrivalOrder order;
-        return order;
-    }
-    std::uint64_t ticket() { return next_++; }
-    void deliver(std::uint64_t ticket, std::function<void()> handover) {
-        ready_.emplace(ticket, std::move(handover));
-        while (!ready_.empty() && ready_.begin()->first == due_) {
-            auto task = std::move(ready_.begin()->second);
-            ready_.erase(ready_.begin());
-            ++due_;
-            task();
-        }
-    }
-
-private:
-    std::uint64_t next_ = 0;
-    std::uint64_t due_ = 0;
-    std::map<std::uint64_t, std::function<void()>> ready_;
-};
-
-// Hands `completion` its answer once every answer that arrived before has been handed
-// over: a failure must not overtake a list still being read.
-void completeInOrder(const AppListCompletionHandle& completion, std::optional<Items> items,
-                     std::optional<NSError> error) {
-    auto& order = ArrivalOrder::shared();
-    order.deliver(order.ticket(), [completion, items = std::move(items), error]() mutable {
-        completion(std::move(items), std::move(error));
-    });
-}
-
 void failList(const AppListCompletionHandle& completion, const NSError& failure) {
     platform::NSLog("我的场景connectionError = " + failure.description());
     completion(std::nullopt, failure);
@@ -767,44 +775,34 @@ void XHVemaroApi::apiGetAppListDataCompletionHandle(AppListCompletionHandle comp
     const auto& s = config::settings();
     auto request = platform::NSURLRequest::requestWithURL(
         s.worksBaseUrl + "/api/app/applist?" + signedHead(), s.requestTimeout);
-    const AppListCompletionHandle inOrder = [completion](auto items, auto error) {
-        if (completion)
-            completeInOrder(completion, std::move(items), std::move(error));
+    const RequestKind<Items> kind{
+        .offline = {WhenOffline::Answer::inTurn, false},
+        .answerLimit = std::nullopt,
+        .order = &ArrivalOrder::worksLists(),
+        // A list takes longer than a frame to read: it is read beside the main thread,
+        // which gets the finished items.
+        .readAtOnceBytes = std::nullopt,
+        .reader =
+            [] {
+                // A time zone changed since the last date is loaded here, on the main
+                // thread; the reader then only reads it.
+                loadTimeZone();
+                return [maxDepth = platform::platformSettings().maxJsonDepth,
+                        maxWorks = config::settings().maxWorks](std::string_view body) {
+                    ReadBody<Items> read;
+                    read.value = appListFromBody(body, maxDepth, maxWorks);
+                    if (!read.value)
+                        read.error = tooManyWorks(maxWorks);
+                    return read;
+                };
+            },
     };
-    if (answeredOffline({.answer = true, .toast = false}, inOrder))
-        return;
-    platform::NSURLSession::sharedSession().dataTaskWithRequest(
-        request,
-        [completion](std::optional<std::string> data, std::optional<platform::NSHTTPURLResponse>,
-                     std::optional<NSError> error) {
-            if (!completion)
-                return;
-            auto& order = ArrivalOrder::shared();
-            const std::uint64_t ticket = order.ticket();
-            if (error || !data) {
-                order.deliver(ticket, [completion, failure = error.value_or(NSError{})] {
-                    failList(completion, failure);
-                });
-                return;
-            }
-            // A long list takes longer than a frame to read: it is read beside the main
-            // thread, which gets the finished items.
-            auto body = std::make_shared<std::string>(std::move(*data));
-            // A time zone changed since the last date is loaded here, on the main thread;
-            // the reader then only reads it.
-            loadTimeZone();
-            const std::size_t maxDepth = platform::platformSettings().maxJsonDepth;
-            const std::size_t maxWorks = config::settings().maxWorks;
-            platform::BackgroundQueue::shared().async<std::optional<Items>>(
-                [body, maxDepth, maxWorks] { return appListFromBody(*body, maxDepth, maxWorks); },
-                [completion, ticket, maxWorks](std::optional<Items> items) {
-                    ArrivalOrder::shared().deliver(
-                        ticket, [completion, maxWorks, items = std::move(items)]() mutable {
-                            if (items)
-                                completion(std::move(items), std::nullopt);
-                            else
-                                failList(completion, tooManyWorks(maxWorks));
-                        });
-                });
-        });
+    send(request, kind, completion, [](const AppListCompletionHandle& done, Outcome<Items> answer) {
+        if (answer.read && answer.read->value)
+            done(std::move(answer.read->value), std::nullopt);
+        else if (answer.offline)
+            done(std::nullopt, answer.failure);
+        else
+            failList(done, whyNoValue(answer));
+    });
 }

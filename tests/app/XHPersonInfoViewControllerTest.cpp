@@ -1,6 +1,8 @@
 #include "app/XHPersonInfoViewController.h"
 #include "app/MySceneController.h"
+#include "devservice/Images.h"
 #include "devservice/Sample.h"
+#include "devservice/SampleWorks.h"
 #include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/NSURLSession.h"
 #include "platform/graphics/NSStringDrawing.h"
@@ -8,7 +10,9 @@
 #include "platform/ui/controls/UIImageView.h"
 #include "platform/ui/controls/UILabel.h"
 #include "tests/app/ShellFixture.h"
+#include "tests/support/LoopbackServer.h"
 
+#include <functional>
 #include <future>
 
 using namespace platform;
@@ -219,6 +223,70 @@ TEST_F(XHPersonInfoViewControllerTest, AvatarIsDecodedOffTheMainThreadAndAStaleO
     }
     waitForTransfers();
     EXPECT_EQ(user.userAvatar(), later);
+}
+
+// Each case starts a first fetch, whose answer the avatar server holds, then a second from
+// the other screen, answered at once: the first answer, arriving last, replaces nothing.
+TEST_F(XHPersonInfoViewControllerTest, TheLaterAvatarFetchWinsWhicheverScreenStartedEither) {
+    using Held = testsupport::KeptAliveServer;
+    auto& user = XHUserInfoModel::sharedUser();
+    launchSignedOut();
+    // The social sign-in's answer names the avatar the social client gave.
+    const auto signInSocially = [&] {
+        tap(*signInScreen()->WXBtton());
+        waitFor([&] { return depth() == 2; });
+    };
+    const auto openProfile = [&] {
+        stack()->pushViewController(std::make_shared<XHPersonInfoViewController>(), false);
+        runPending();
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::string& url)> first;
+        std::function<void()> second;
+    } cases[] = {
+        {"sign-in, then profile", [&](const std::string&) { signInSocially(); }, openProfile},
+        {"profile, then sign-in",
+         [&](const std::string& url) {
+             // As after a sign-in whose download failed.
+             user.setIsAvatar(true);
+             user.setAvatarUrl(url);
+             openProfile();
+         },
+         [&] {
+             stack()->popViewControllerAnimated(false);
+             runPending();
+             signInSocially();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Held avatars(devservice::sampleImages().at(std::string(devservice::avatarPath)));
+        avatars.setReply(
+            [](int arrival) { return arrival == 1 ? Held::Reply::Hold : Held::Reply::Answer; });
+        const std::string url = avatars.url("/avatar.png");
+        settings().changePlatform([&](auto& p) { p.socialAvatarUrl = url; });
+
+        c.first(url);
+        waitFor([&] { return avatars.held() == 1; });
+        c.second();
+        waitFor([&] { return user.userAvatar() != nullptr; });
+        const auto later = user.userAvatar();
+        const auto profile = top<XHPersonInfoViewController>();
+        avatars.releaseAll();
+        waitForTransfers();
+        EXPECT_EQ(avatars.arrivals(), 2);
+        EXPECT_EQ(user.userAvatar().get(), later.get());
+        if (profile) {
+            EXPECT_EQ(avatarOf(*profile)->image().get(), later.get());
+        }
+
+        stack()->popToRootViewControllerAnimated(false);
+        settle();
+        user.setIsAvatar(false);
+        user.setAvatarUrl(std::nullopt);
+        user.setUserAvatar(nullptr);
+    }
 }
 
 TEST_F(XHPersonInfoViewControllerTest, SigningOutRefillsTheFormAndReturnsToSignIn) {
