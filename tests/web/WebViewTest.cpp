@@ -56,6 +56,7 @@ protected:
         webView_->layer()->renderInContext(context);
         return context;
     }
+
     PageServer pages_;
     std::shared_ptr<UIWebView> webView_;
     std::shared_ptr<RecordingDelegate> delegate_;
