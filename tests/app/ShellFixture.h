@@ -18,6 +18,7 @@
 #include "service/HHAlertLable.h"
 #include "service/HHWebState.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/RunUntilIdle.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+using testsupport::waitFor;
 
 // The app run headless against the stand-in service: launched as its entry point
 // launches it, the network monitor fed from a status the test sets, the simulated
@@ -136,11 +139,6 @@ protected:
         return "";
     }
 
-    // Runs the main loop (on the standing manual clock) until `done` holds, for work of
-    // other threads: transfers and the monitor's checks.
-    template <typename Predicate> void waitFor(Predicate done) {
-        ASSERT_TRUE(platform::RunLoop::main().runUntil(done, 10));
-    }
     // Lets transitions and animations run to their end.
     void settle() { advance(1.0); }
 

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+using testsupport::waitFor;
+
 // The headless app against the stand-in service: the settings pointed at it (the banner
 // host too), the network flag up, the social client fresh, and helpers that sign in and
 // show the works screen on a navigation stack as the sign-in screen does.
@@ -57,10 +59,6 @@ protected:
         service_.stop();
         HHWebState::webState().setType(0);
         HeadlessTest::TearDown();
-    }
-
-    template <typename Predicate> void waitFor(Predicate done, double seconds = 10) {
-        ASSERT_TRUE(platform::RunLoop::main().runUntil(done, seconds));
     }
 
     void signIn(std::string_view account = config::settings().demoAccount) {

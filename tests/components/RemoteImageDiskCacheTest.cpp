@@ -2,9 +2,9 @@
 
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Paths.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/ScopedSettings.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -22,17 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
 // A 2 x 2 PNG followed by zeros up to `length` bytes; it still decodes.
 std::string pictureOf(std::size_t length) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(surface, appendTo, &bytes);
-    cairo_surface_destroy(surface);
+    std::string bytes = testsupport::pngOf(2, 2);
     bytes.resize(std::max(length, bytes.size()), '\0');
     return bytes;
 }

@@ -1,18 +1,16 @@
 #include "platform/components/RemoteImageLoader.h"
 #include "platform/components/UIImageViewWebCache.h"
 
-#include "devservice/DevService.h"
-#include "devservice/Images.h"
-#include "devservice/SampleWorks.h"
 #include "platform/foundation/BackgroundQueue.h"
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/PageServer.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/RunUntilIdle.h"
 #include "tests/support/ScopedSettings.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -33,23 +31,8 @@
 namespace platform {
 namespace {
 
-cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-// A PNG of the given size.
-std::string png(int width, int height) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0.9, 0.4, 0.1);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(surface, appendTo, &bytes);
-    cairo_surface_destroy(surface);
-    return bytes;
-}
+using testsupport::pngOf;
+using testsupport::waitFor;
 
 CGSize sizeOf(const std::shared_ptr<UIImage>& image) {
     return image ? image->size() : CGSizeZero;
@@ -84,7 +67,7 @@ protected:
                     std::unique_lock lock(mutex_);
                     gateChanged_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
                 }
-                res.set_content(png(std::stoi(req.matches[1]), std::stoi(req.matches[2])),
+                res.set_content(pngOf(std::stoi(req.matches[1]), std::stoi(req.matches[2])),
                                 "image/png");
             };
         };
@@ -97,7 +80,7 @@ protected:
         http.Get("/missing.png", [this](const httplib::Request& req, httplib::Response& res) {
             count(req.path);
             res.status = 404;
-            res.set_content(png(3, 3), "image/png");
+            res.set_content(pngOf(3, 3), "image/png");
         });
         http.Get("/empty", [this](const httplib::Request& req, httplib::Response& res) {
             count(req.path);
@@ -139,9 +122,6 @@ protected:
         std::lock_guard lock(mutex_);
         open_ = false;
     }
-    static bool waitFor(const std::function<bool()>& done) {
-        return RunLoop::main().runUntil(done, 10);
-    }
     // Until the shared loader has handed out the image of `address`: it keeps the image in
     // memory just before it hands it to whoever waits for it.
     static bool waitUntilLoaded(const std::string& address) {
@@ -164,20 +144,19 @@ private:
     std::map<std::string, int> counts_;
 };
 
-TEST_F(RemoteImageLoaderTest, TheImageOfTheStandInServiceArrivesAndIsSet) {
-    devservice::DevService service;
-    ASSERT_NE(service.start(0), 0);
-    const std::string path = devservice::coverPath("1042");
-    const auto expected = UIImage::imageWithData(devservice::sampleImages().at(path));
+TEST_F(RemoteImageLoaderTest, ThePictureOfAPageArrivesAndIsSet) {
+    testsupport::PageServer pages;
+    const auto expected = UIImage::imageWithData(testsupport::PageServer::picture());
     ASSERT_TRUE(expected);
 
     auto view = std::make_shared<UIImageView>();
-    setImageWithURL(view.get(), service.baseUrl() + path);
+    setImageWithURL(view.get(), pages.url(testsupport::PageServer::kPicturePath));
     EXPECT_FALSE(view->image()) << "set later, on the main thread";
     ASSERT_TRUE(waitFor([&] { return view->image() != nullptr; }));
     EXPECT_EQ(view->image()->size(), expected->size());
     EXPECT_EQ(view->image()->pixels(), expected->pixels());
-    EXPECT_EQ(service.requests().size(), 1u);
+    EXPECT_EQ(pages.requestedPaths(),
+              std::vector<std::string>{testsupport::PageServer::kPicturePath});
 }
 
 TEST_F(RemoteImageLoaderTest, OnlyTheLastAddressAskedForAViewShows) {
@@ -276,7 +255,7 @@ TEST_F(RemoteImageLoaderTest, TheDiskKeepsTheBytesOwnerOnlyUnderAHashOfTheAddres
     std::ifstream in(file, std::ios::binary);
     const std::string stored((std::istreambuf_iterator<char>(in)),
                              std::istreambuf_iterator<char>());
-    EXPECT_EQ(stored, png(12, 8));
+    EXPECT_EQ(stored, pngOf(12, 8));
 
     cache().clearMemory(); // as after a new start of the app
     auto again = std::make_shared<UIImageView>();
@@ -296,15 +275,15 @@ TEST_F(RemoteImageLoaderTest, AStoredFileThatNoLongerDecodesIsFetchedAgain) {
     EXPECT_EQ(sizeOf(view->image()), CGSizeMake(5, 7));
     EXPECT_EQ(requests("/img/5x7.png"), 1);
     const std::filesystem::path file = RemoteImageCache::diskCachePath(address);
-    EXPECT_TRUE(waitFor([&] {
+    waitFor([&] {
         std::ifstream in(file, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {}) == png(5, 7);
-    }));
+        return std::string((std::istreambuf_iterator<char>(in)), {}) == pngOf(5, 7);
+    });
 }
 
 TEST_F(RemoteImageLoaderTest, AddressesThatAreNotWebAddressesSetNothingAndFetchNothing) {
     const std::string picture = (dir_ / "local.png").string();
-    std::ofstream(picture, std::ios::binary) << png(4, 4);
+    std::ofstream(picture, std::ios::binary) << pngOf(4, 4);
     const std::string host = "127.0.0.1:" + std::to_string(server_.port());
     const std::vector<std::string> addresses = {"file://" + picture,
                                                 "data:image/png;base64,iVBORw0KGgo=",
@@ -318,7 +297,7 @@ TEST_F(RemoteImageLoaderTest, AddressesThatAreNotWebAddressesSetNothingAndFetchN
     for (const std::string& address : addresses) {
         SCOPED_TRACE(address);
         auto view = std::make_shared<UIImageView>();
-        view->setImage(UIImage::imageWithData(png(2, 2)));
+        view->setImage(UIImage::imageWithData(pngOf(2, 2)));
         setImageWithURL(view.get(), address);
         EXPECT_FALSE(view->image()) << "no placeholder: the view is emptied";
         RunLoop::main().runPending();
@@ -398,8 +377,8 @@ TEST_F(RemoteImageLoaderTest, AStoredFileBeyondTheLimitsIsRemovedUndecodedAndFet
     };
     const std::size_t pixels = platformSettings().maxImagePixels;
     const std::vector<Case> cases = {
-        {"more pixels than the limit", png(20, 20), 10 * 10, 1 << 20},
-        {"longer than any answer", png(20, 20) + std::string(8192, '\0'), pixels, 4096},
+        {"more pixels than the limit", pngOf(20, 20), 10 * 10, 1 << 20},
+        {"longer than any answer", pngOf(20, 20) + std::string(8192, '\0'), pixels, 4096},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -414,17 +393,17 @@ TEST_F(RemoteImageLoaderTest, AStoredFileBeyondTheLimitsIsRemovedUndecodedAndFet
         ASSERT_TRUE(waitFor([&] { return view->image() != nullptr; }));
         EXPECT_EQ(sizeOf(view->image()), CGSizeMake(5, 5)) << "the fetched picture";
         const std::filesystem::path file = RemoteImageCache::diskCachePath(address);
-        EXPECT_TRUE(waitFor([&] {
+        waitFor([&] {
             std::ifstream in(file, std::ios::binary);
-            return std::string((std::istreambuf_iterator<char>(in)), {}) == png(5, 5);
-        }));
+            return std::string((std::istreambuf_iterator<char>(in)), {}) == pngOf(5, 5);
+        });
     }
     EXPECT_EQ(requests("/img/5x5.png"), 2);
 }
 
 TEST_F(RemoteImageLoaderTest, PicturesAreDecodedByTheWorkersWhileTheMainLoopTurns) {
     const std::string address = url("/img/6x6.png");
-    ASSERT_TRUE(RemoteImageCache::storeDataOnDisk(address, png(6, 6)));
+    ASSERT_TRUE(RemoteImageCache::storeDataOnDisk(address, pngOf(6, 6)));
     // Every worker waits at the gate; the decode queues behind them.
     struct Gate {
         std::mutex mutex;

@@ -1,8 +1,8 @@
 #include "config/Settings.h"
-#include "platform/foundation/RunLoop.h"
 #include "service/HHWebState.h"
 #include "service/XHVemaroApi.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/RunUntilIdle.h"
 #include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include <sstream>
 
 namespace {
+
+using testsupport::waitFor;
 
 // Answers every request with whatever body the test put in last, so that any text can
 // play the part of a service answer.
@@ -24,9 +26,6 @@ protected:
     }
     void TearDown() override { server_.stop(); }
     void answerWith(std::string body) { server_.answer(std::move(body)); }
-    template <typename Predicate> void waitFor(Predicate done) {
-        ASSERT_TRUE(platform::RunLoop::main().runUntil(done, 10));
-    }
 
     testsupport::RecordingServer server_;
     ScopedSettings settings_;

@@ -18,6 +18,8 @@
 #include <string>
 #include <unistd.h>
 
+using testsupport::waitFor;
+
 // The stand-in service on an ephemeral loopback port, the app's settings pointed at it,
 // the network flag up, and the XDG folders in a fresh temporary folder.
 class ServiceFixture : public ::testing::Test {
@@ -48,10 +50,6 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
-    // Runs the main loop until `done` holds; fails the test after a few seconds.
-    template <typename Predicate> void waitFor(Predicate done, double seconds = 10) {
-        ASSERT_TRUE(platform::RunLoop::main().runUntil(done, seconds));
-    }
     // Runs the main loop until nothing is left to run, for things that must not happen.
     static void settle() { EXPECT_TRUE(testsupport::runUntilIdle()); }
 

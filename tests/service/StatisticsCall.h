@@ -2,7 +2,6 @@
 
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSError.h"
-#include "platform/foundation/RunLoop.h"
 #include "service/XHVemaroApi.h"
 #include "tests/support/RunUntilIdle.h"
 
@@ -31,7 +30,7 @@ inline StatisticsAnswer requestStatistics(const std::string& id, long time, int 
         answer.error = std::move(error);
         answer.date = date;
     });
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return answer.calls > 0; }, 10));
+    testsupport::waitFor([&] { return answer.calls > 0; });
     EXPECT_TRUE(testsupport::runUntilIdle());
     return answer;
 }

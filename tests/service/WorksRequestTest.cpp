@@ -697,7 +697,7 @@ TEST(AppListThroughTheClient, AHundredThousandWorksArriveWhole) {
         items = std::move(list);
         error = std::move(e);
     });
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return calls > 0; }, 60));
+    waitFor([&] { return calls > 0; }, 60);
     settings.restore();
     server.stop();
 

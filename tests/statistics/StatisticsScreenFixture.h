@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+using testsupport::waitFor;
+
 // Screen tests of the statistics screen, its pager and its picker: the headless app with
 // a navigation stack in the test's window, the stand-in service with the settings pointed
 // at it, an "iPhone" in Shanghai time, and the manual clock stopped at the real present
@@ -73,10 +75,6 @@ protected:
         ::tzset();
     }
 
-    // Runs the main loop until `done` holds; fails the test after a few seconds.
-    template <typename Predicate> void waitFor(Predicate done) {
-        ASSERT_TRUE(platform::RunLoop::main().runUntil(done, 10));
-    }
     // Runs the main loop until nothing is left to run, for things that must not happen.
     static void settle() { EXPECT_TRUE(testsupport::runUntilIdle()); }
 

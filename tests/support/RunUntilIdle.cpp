@@ -4,6 +4,8 @@
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/RunLoop.h"
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
 
 bool runUntilIdle(double safetySeconds) {
@@ -20,6 +22,14 @@ bool runUntilIdle(double safetySeconds) {
             return !loop.hasPostedTasks();
         },
         safetySeconds);
+}
+
+bool waitFor(const std::function<bool()>& done, double safetySeconds, std::source_location caller) {
+    if (platform::RunLoop::main().runUntil(done, safetySeconds))
+        return true;
+    ADD_FAILURE_AT(caller.file_name(), static_cast<int>(caller.line()))
+        << "what was waited for did not come within " << safetySeconds << " s";
+    return false;
 }
 
 } // namespace testsupport

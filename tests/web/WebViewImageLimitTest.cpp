@@ -1,11 +1,8 @@
-#include "devservice/DevService.h"
-#include "devservice/Images.h"
-#include "devservice/SampleWorks.h"
 #include "platform/foundation/NSURLRequest.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/web/UIWebView.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/PageServer.h"
 #include "tests/support/RunUntilIdle.h"
 #include "tests/support/ScopedSettings.h"
 
@@ -18,6 +15,7 @@
 #include <vector>
 
 using namespace platform;
+using testsupport::PageServer;
 
 namespace {
 
@@ -29,13 +27,11 @@ public:
     bool failed = false;
 };
 
-// The preview page's pictures go through the same pixel limit as every other picture: one
+// A preview page's pictures go through the same pixel limit as every other picture: one
 // beyond it is left out as a broken one, and the page still finishes.
 TEST(WebViewImageLimitTest, APagePictureBeyondThePixelLimitIsLeftOutAsABrokenOne) {
-    devservice::DevService service;
-    ASSERT_NE(service.start(0), 0);
-    const auto cover =
-        UIImage::imageWithData(devservice::sampleImages().at(devservice::coverPath("0")));
+    PageServer pages;
+    const auto cover = UIImage::imageWithData(PageServer::picture());
     ASSERT_TRUE(cover);
     const std::size_t pixels = static_cast<std::size_t>(cover->pixelWidth()) *
                                static_cast<std::size_t>(cover->pixelHeight());
@@ -46,10 +42,8 @@ TEST(WebViewImageLimitTest, APagePictureBeyondThePixelLimitIsLeftOutAsABrokenOne
         auto webView = std::make_shared<UIWebView>(CGRectMake(0, 0, 375, 667));
         auto delegate = std::make_shared<FinishDelegate>();
         webView->setDelegate(delegate);
-        webView->loadRequest(
-            NSURLRequest::requestWithURL(service.baseUrl() + devservice::previewPath("0")));
-        EXPECT_TRUE(
-            RunLoop::main().runUntil([&] { return delegate->finished || delegate->failed; }, 10));
+        webView->loadRequest(NSURLRequest::requestWithURL(pages.url(PageServer::kPagePath)));
+        testsupport::waitFor([&] { return delegate->finished || delegate->failed; });
         EXPECT_TRUE(delegate->finished);
         RecordingContext context;
         webView->layoutIfNeeded();
@@ -57,13 +51,13 @@ TEST(WebViewImageLimitTest, APagePictureBeyondThePixelLimitIsLeftOutAsABrokenOne
         EXPECT_EQ(context.images().size(), limit == pixels ? 1u : 0u);
     }
     testsupport::runUntilIdle();
-    service.stop();
+    pages.stop();
 }
 
 // A page's pictures are bounded in number (distinct addresses fetched at all) and in the
 // memory they take decoded; those beyond are broken ones, and the page still finishes.
 TEST(WebViewImageLimitTest, PicturesBeyondThePagesCountOrMemoryAreLeftOut) {
-    const std::string png = devservice::sampleImages().at(devservice::coverPath("0"));
+    const std::string png = PageServer::picture();
     const auto cover = UIImage::imageWithData(png);
     ASSERT_TRUE(cover);
     const std::size_t bytes = static_cast<std::size_t>(cover->pixelWidth()) *
@@ -111,8 +105,7 @@ TEST(WebViewImageLimitTest, PicturesBeyondThePagesCountOrMemoryAreLeftOut) {
         auto delegate = std::make_shared<FinishDelegate>();
         webView->setDelegate(delegate);
         webView->loadRequest(NSURLRequest::requestWithURL(server.url("/page")));
-        EXPECT_TRUE(
-            RunLoop::main().runUntil([&] { return delegate->finished || delegate->failed; }, 10));
+        testsupport::waitFor([&] { return delegate->finished || delegate->failed; });
         EXPECT_TRUE(delegate->finished);
         RecordingContext context;
         webView->layoutIfNeeded();

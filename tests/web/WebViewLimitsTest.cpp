@@ -65,8 +65,7 @@ protected:
     std::string load(const std::string& name) {
         events_->all.clear();
         webView_->loadRequest(NSURLRequest::requestWithURL(server_.url("/" + name)));
-        const bool ended =
-            RunLoop::main().runUntil([this] { return events_->all.size() >= 2; }, 30);
+        const bool ended = testsupport::waitFor([this] { return events_->all.size() >= 2; }, 30);
         if (!ended || events_->all[0] != "start")
             return "no end";
         return events_->all[1];

@@ -1,12 +1,9 @@
-#include "devservice/DevService.h"
-#include "devservice/Images.h"
-#include "devservice/SampleWorks.h"
 #include "platform/foundation/NSURLRequest.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/web/UIWebView.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/PageServer.h"
 #include "tests/support/RunUntilIdle.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +28,7 @@ public:
 };
 
 // A web view in a window, and a loopback server answering "/page" with the page set and
-// "/picture.png" with the cover of the stand-in service, once the test lets it.
+// "/picture.png" with the page server's picture, once the test lets it.
 class WebViewShownAreaTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,7 +39,7 @@ protected:
         server_.http().Get("/picture.png", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(mutex_);
             released_.wait(lock, [this] { return pictureReleased_; });
-            res.set_content(devservice::sampleImages().at(devservice::coverPath("0")), "image/png");
+            res.set_content(testsupport::PageServer::picture(), "image/png");
         });
         server_.start();
         window_ = std::make_shared<UIWindow>(CGRectMake(0, 0, 375, 667));
@@ -65,7 +62,7 @@ protected:
         webView_->loadRequest(NSURLRequest::requestWithURL(server_.url("/page")));
     }
     bool waitForEnd() {
-        return RunLoop::main().runUntil([this] { return ended_->finished || ended_->failed; }, 10);
+        return testsupport::waitFor([this] { return ended_->finished || ended_->failed; });
     }
     void releasePicture() {
         {
@@ -127,8 +124,8 @@ TEST_F(WebViewShownAreaTest, AFrameDrawsThePartOfThePageInView) {
 // the text below it moved down.
 TEST_F(WebViewShownAreaTest, APictureThatArrivesIsDrawnInItsPlace) {
     load("<body style='margin: 0'><img src='/picture.png'><p style='margin: 0'>below</p></body>");
-    ASSERT_TRUE(RunLoop::main().runUntil([this] { return !rendered().texts().empty(); },
-                                         10)); // the page without its picture
+    // The page without its picture.
+    ASSERT_TRUE(testsupport::waitFor([this] { return !rendered().texts().empty(); }));
     EXPECT_TRUE(webView_->isLoading());
     const RecordingContext before = rendered();
     EXPECT_TRUE(before.images().empty());

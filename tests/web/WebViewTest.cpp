@@ -1,12 +1,10 @@
-#include "devservice/DevService.h"
-#include "devservice/SampleWorks.h"
 #include "platform/foundation/NSURLRequest.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/RecordingContext.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowRenderer.h"
 #include "platform/web/UIWebView.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/PageServer.h"
 #include "tests/support/RunUntilIdle.h"
 
 #include "tests/support/Printers.h"
@@ -19,6 +17,7 @@
 #include <vector>
 
 using namespace platform;
+using testsupport::PageServer;
 
 namespace {
 
@@ -35,7 +34,6 @@ public:
 class WebViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(service_.start(0), 0);
         webView_ = std::make_shared<UIWebView>(CGRectMake(0, 0, 375, 667));
         delegate_ = std::make_shared<RecordingDelegate>();
         webView_->setDelegate(delegate_);
@@ -43,15 +41,14 @@ protected:
     void TearDown() override {
         // Nothing of this test may still be under way in the next one.
         testsupport::runUntilIdle();
-        service_.stop();
+        pages_.stop();
     }
 
     void load(const std::string& url) { webView_->loadRequest(NSURLRequest::requestWithURL(url)); }
     // Until the delegate has heard the end of the load.
     bool waitForEnd() {
-        return RunLoop::main().runUntil(
-            [this] { return !delegate_->events.empty() && delegate_->events.back() != "start"; },
-            10);
+        return testsupport::waitFor(
+            [this] { return !delegate_->events.empty() && delegate_->events.back() != "start"; });
     }
     RecordingContext rendered() const {
         RecordingContext context;
@@ -59,14 +56,8 @@ protected:
         webView_->layer()->renderInContext(context);
         return context;
     }
-    std::vector<std::string> servedPaths() const {
-        std::vector<std::string> paths;
-        for (const auto& request : service_.requests())
-            paths.push_back(request.path);
-        return paths;
-    }
 
-    devservice::DevService service_;
+    PageServer pages_;
     std::shared_ptr<UIWebView> webView_;
     std::shared_ptr<RecordingDelegate> delegate_;
 };
@@ -79,15 +70,15 @@ std::string allText(const RecordingContext& context) {
 }
 
 TEST_F(WebViewTest, StartThenFinishOnceThePageAndItsImagesHaveArrived) {
-    load(service_.baseUrl() + devservice::previewPath("0"));
+    load(pages_.url(PageServer::kPagePath));
     EXPECT_TRUE(delegate_->events.empty()) << "told on later turns of the run loop";
     EXPECT_TRUE(webView_->isLoading());
 
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(delegate_->events, (std::vector<std::string>{"start", "finish"}));
     EXPECT_FALSE(webView_->isLoading());
-    EXPECT_EQ(servedPaths(),
-              (std::vector<std::string>{devservice::previewPath("0"), devservice::coverPath("0")}));
+    EXPECT_EQ(pages_.requestedPaths(),
+              (std::vector<std::string>{PageServer::kPagePath, PageServer::kPicturePath}));
     const RecordingContext context = rendered();
     ASSERT_EQ(context.images().size(), 1u) << "the cover was there when the finish was told";
     EXPECT_EQ(context.images()[0].rect.origin, CGPointMake(0, 0));
@@ -101,7 +92,7 @@ TEST_F(WebViewTest, ThePreviewPageIsDrawnWithItsStylesAndItsChineseText) {
     auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 375, 667));
     window->addSubview(webView_);
     window->makeKeyAndVisible();
-    load(service_.baseUrl() + devservice::previewPath("0"));
+    load(pages_.url(PageServer::kPagePath));
     ASSERT_TRUE(waitForEnd());
     ASSERT_EQ(delegate_->events.back(), "finish");
 
@@ -166,11 +157,11 @@ TEST_F(WebViewTest, AddressesThatAreNotWebAddressesFailAndLeaveItBlank) {
         EXPECT_TRUE(context.images().empty());
         EXPECT_EQ(context.fills().size(), 1u) << "the white background only";
     }
-    EXPECT_TRUE(service_.requests().empty());
+    EXPECT_TRUE(pages_.requestedPaths().empty());
 }
 
 TEST_F(WebViewTest, AFailedConnectionIsToldAndBlanksThePageShownBefore) {
-    load(service_.baseUrl() + devservice::previewPath("2077"));
+    load(pages_.url(PageServer::kPagePath));
     ASSERT_TRUE(waitForEnd());
     ASSERT_FALSE(rendered().texts().empty());
 
@@ -185,27 +176,27 @@ TEST_F(WebViewTest, AFailedConnectionIsToldAndBlanksThePageShownBefore) {
 }
 
 TEST_F(WebViewTest, AnErrorPageIsShownLikeAnyOtherPage) {
-    load(service_.baseUrl() + devservice::previewPath("no-such-work"));
+    load(pages_.url("/no-such-page"));
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(delegate_->events, (std::vector<std::string>{"start", "finish"}));
-    EXPECT_EQ(allText(rendered()), "nosuchwork");
+    EXPECT_EQ(allText(rendered()), "nosuchpage");
 }
 
 TEST_F(WebViewTest, ALaterLoadReplacesOneUnderWay) {
-    load(service_.baseUrl() + devservice::previewPath("0"));
-    load(service_.baseUrl() + devservice::previewPath("no-such-work"));
+    load(pages_.url(PageServer::kPagePath));
+    load(pages_.url("/no-such-page"));
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(testsupport::runUntilIdle());
     EXPECT_EQ(delegate_->events, (std::vector<std::string>{"start", "finish"}));
-    EXPECT_EQ(allText(rendered()), "nosuchwork");
+    EXPECT_EQ(allText(rendered()), "nosuchpage");
 }
 
 TEST_F(WebViewTest, TheViewOrItsDelegateMayGoBeforeTheAnswer) {
-    load(service_.baseUrl() + devservice::previewPath("0"));
+    load(pages_.url(PageServer::kPagePath));
     delegate_.reset(); // held weakly: nobody is told
-    ASSERT_TRUE(RunLoop::main().runUntil([this] { return !webView_->isLoading(); }, 10));
+    ASSERT_TRUE(testsupport::waitFor([this] { return !webView_->isLoading(); }));
 
-    load(service_.baseUrl() + devservice::previewPath("0"));
+    load(pages_.url(PageServer::kPagePath));
     webView_.reset();
     EXPECT_TRUE(testsupport::runUntilIdle());
 }

@@ -42,12 +42,10 @@ private:
 
 // Until the main thread has nothing left to do but wait for the workers.
 bool mainThreadIdle() {
-    return RunLoop::main().runUntil(
-        [] {
-            return NSURLSession::sharedSession().runningTransfers() == 0 &&
-                   !RunLoop::main().hasPostedTasks();
-        },
-        10);
+    return testsupport::waitFor([] {
+        return NSURLSession::sharedSession().runningTransfers() == 0 &&
+               !RunLoop::main().hasPostedTasks();
+    });
 }
 
 std::string textOf(const std::vector<DrawOp>& ops) {
@@ -102,7 +100,7 @@ TEST(WebViewWorkerTest, PagesAreLaidOutOnAWorkerAndTheLatestLoadIsShown) {
         ASSERT_TRUE(mainThreadIdle());
         EXPECT_EQ(shown(), "");
         held.release();
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return !webView->isLoading(); }, 10));
+        ASSERT_TRUE(testsupport::waitFor([&] { return !webView->isLoading(); }));
     }
     EXPECT_TRUE(testsupport::runUntilIdle());
     EXPECT_EQ(events->all, (std::vector<std::string>{"start", "start", "finish"}));
