@@ -15,10 +15,10 @@
 #include "platform/ui/controls/UIImageView.h"
 #include "platform/ui/controls/UILabel.h"
 #include "platform/ui/navigation/UINavigationController.h"
+#include "service/Format.h"
 #include "service/XHBackItem.h"
 
 #include <cstdint>
-#include <cstdio>
 
 using namespace platform;
 
@@ -30,13 +30,6 @@ std::shared_ptr<UILabel> centredLabel(const std::string& text, const UIColor& co
     label->setTextColor(colour);
     label->setTextAlignment(NSTextAlignmentCenter);
     return label;
-}
-
-// A visual format whose numbers are written with "%f".
-std::string format(const char* pattern, double a, double b) {
-    char text[128];
-    std::snprintf(text, sizeof text, pattern, a, b);
-    return text;
 }
 
 // Downloads the avatar into the shared user record and shows it in `avatarView` if that

@@ -7,13 +7,13 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/navigation/UINavigationController.h"
 #include "service/Extention.h"
+#include "service/Format.h"
 #include "service/XHBackItem.h"
 #include "statistics/XHCustomSelectViewController.h"
 #include "statistics/charts/ChartRules.h"
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 using namespace platform;
 
@@ -21,13 +21,6 @@ namespace {
 
 const std::array<const char*, XHInformationShowViewController::kTabs> kTitles{
     "浏览量", "分享率", "传播热度", "传播层级"};
-
-// Numbers go into the layout formats through "%f", as the formats are written.
-template <typename... Args> std::string format(const char* pattern, Args... args) {
-    char text[256];
-    std::snprintf(text, sizeof text, pattern, args...);
-    return text;
-}
 
 void constrain(UIView& holder, const std::string& visualFormat,
                const NSLayoutConstraint::Views& views) {
