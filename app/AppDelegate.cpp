@@ -81,17 +81,17 @@ AppDelegate::~AppDelegate() {
 bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const nlohmann::json&) {
     // White, the colour the window turns when it is shown at the end of the hold.
     application.setLaunchScreenColor(UIColor::whiteColor());
-    const auto& s = config::settings();
+    const auto& settings = config::settings();
     SocialClient::shared().configure({
-        .appKey = s.shareAppKey,
-        .wechatAppId = s.wechatAppId,
-        .wechatAppSecret = s.wechatAppSecret,
-        .wechatUrl = s.homePageUrl,
-        .qqAppId = s.qqAppId,
-        .qqAppKey = s.qqAppKey,
-        .qqUrl = s.homePageUrl,
-        .weiboAppKey = s.weiboAppKey,
-        .weiboRedirectUrl = s.weiboRedirectUrl,
+        .appKey = settings.shareAppKey,
+        .wechatAppId = settings.wechatAppId,
+        .wechatAppSecret = settings.wechatAppSecret,
+        .wechatUrl = settings.homePageUrl,
+        .qqAppId = settings.qqAppId,
+        .qqAppKey = settings.qqAppKey,
+        .qqUrl = settings.homePageUrl,
+        .weiboAppKey = settings.weiboAppKey,
+        .weiboRedirectUrl = settings.weiboRedirectUrl,
     });
 
     window_ = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());

@@ -42,15 +42,15 @@ std::string MySceneController::bannerAddress(int index) {
 }
 
 CGSize MySceneController::itemSize(const std::string& deviceModel, CGSize screen, CGSize view) {
-    const double W = screen.width;
-    const double H = screen.height;
-    if (deviceModel == "iPhone" && H == 480)
-        return CGSizeMake(view.width - W / 3,
-                          view.height - (60 / 667.0 * H + kBarsHeight + 2 * 35 / 667.0 * H));
-    const double height = view.height - (102.5 / 667 * H + kBarsHeight + 2 * 35 / 667.0 * H);
+    if (deviceModel == "iPhone" && screen.height == 480)
+        return CGSizeMake(view.width - screen.width / 3,
+                          view.height - (60 / 667.0 * screen.height + kBarsHeight +
+                                         2 * 35 / 667.0 * screen.height));
+    const double height =
+        view.height - (102.5 / 667 * screen.height + kBarsHeight + 2 * 35 / 667.0 * screen.height);
     if (deviceModel == "iPhone")
-        return CGSizeMake(view.width - 81 / 375.0 * W, height);
-    return CGSizeMake(view.width - 150 / 375.0 * W, height);
+        return CGSizeMake(view.width - 81 / 375.0 * screen.width, height);
+    return CGSizeMake(view.width - 150 / 375.0 * screen.width, height);
 }
 
 void MySceneController::viewDidLoad() {
@@ -92,20 +92,20 @@ MySceneController::collectionViewController() {
     if (collectionViewController_)
         return collectionViewController_;
     const CGSize screen = screenSize();
-    const double H = screen.height;
 
     auto layout = std::make_shared<UICollectionViewFlowLayout>();
     layout->setItemSize(itemSize(UIDevice::currentDevice().model(), screen, viewSize));
     layout->setScrollDirection(UICollectionViewScrollDirectionHorizontal);
     // All four insets are fractions of the screen's height.
-    layout->setSectionInset(
-        UIEdgeInsetsMake(35 / 667.0 * H, 40.5 / 667 * H, 35 / 667.0 * H, 40.5 / 667 * H));
+    layout->setSectionInset(UIEdgeInsetsMake(35 / 667.0 * screen.height, 40.5 / 667 * screen.height,
+                                             35 / 667.0 * screen.height,
+                                             40.5 / 667 * screen.height));
     layout->setMinimumLineSpacing(40.5 / 375 * screen.width);
 
     collectionViewController_ = std::make_shared<ExcellentCaseCollectionViewController>(layout);
     const auto grid = collectionViewController_->view();
     grid->setFrame(CGRectMake(0, ::y(scrollView_) + ::h(scrollView_), viewSize.width,
-                              viewSize.height - kBarsHeight - 102.5 / 667 * H));
+                              viewSize.height - kBarsHeight - 102.5 / 667 * screen.height));
     grid->setBackgroundColor(background());
     addChildViewController(collectionViewController_);
     view()->addSubview(grid);

@@ -41,7 +41,7 @@ public:
     const std::shared_ptr<platform::UIScrollView>& scrollView() const { return scrollView_; }
     void setScrollView(std::shared_ptr<platform::UIScrollView> v) { scrollView_ = std::move(v); }
     long count() const { return count_; }
-    void setCount(long v) { count_ = v; }
+    void setCount(long value) { count_ = value; }
 
     // Address of banner image `index` (1 to 3) on the image-storage host.
     static std::string bannerAddress(int index);

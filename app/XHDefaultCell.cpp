@@ -7,20 +7,13 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/controls/UIImageView.h"
 #include "platform/ui/controls/UILabel.h"
+#include "service/Format.h"
 
-#include <cstdio>
 #include <memory>
 
 using namespace platform;
 
 namespace {
-
-// Numbers go into the layout formats through "%f", as the formats are written.
-template <typename... Args> std::string format(const char* pattern, Args... args) {
-    char text[256];
-    std::snprintf(text, sizeof text, pattern, args...);
-    return text;
-}
 
 std::shared_ptr<UILabel> centredLabel(const std::string& text, const UIColor& color) {
     auto label = std::make_shared<UILabel>();

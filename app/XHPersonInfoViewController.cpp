@@ -15,10 +15,8 @@
 #include "platform/ui/controls/UIImageView.h"
 #include "platform/ui/controls/UILabel.h"
 #include "platform/ui/navigation/UINavigationController.h"
+#include "service/Format.h"
 #include "service/XHBackItem.h"
-
-#include <cstdint>
-#include <cstdio>
 
 using namespace platform;
 
@@ -30,13 +28,6 @@ std::shared_ptr<UILabel> centredLabel(const std::string& text, const UIColor& co
     label->setTextColor(colour);
     label->setTextAlignment(NSTextAlignmentCenter);
     return label;
-}
-
-// A visual format whose numbers are written with "%f".
-std::string format(const char* pattern, double a, double b) {
-    char text[128];
-    std::snprintf(text, sizeof text, pattern, a, b);
-    return text;
 }
 
 } // namespace
@@ -53,28 +44,29 @@ void XHPersonInfoViewController::viewDidLoad() {
 
 void XHPersonInfoViewController::initViewUI() {
     const CGRect screen = UIScreen::mainScreen().bounds();
-    const double W = screen.size.width;
-    const double H = screen.size.height;
+    const double screenWidth = screen.size.width;
+    const double screenHeight = screen.size.height;
     const auto navigation = navigationController();
-    const double N = navigation ? navigation->navigationBar()->bounds().size.height : 0;
+    const double navigationBarHeight =
+        navigation ? navigation->navigationBar()->bounds().size.height : 0;
     const auto main = view();
-    const double V = main->bounds().size.width;
-    const double t = sizeWithFont("4", UIFont::systemFontOfSize(15)).height;
-    auto& u = XHUserInfoModel::sharedUser();
+    const double viewWidth = main->bounds().size.width;
+    const double nameHeight = sizeWithFont("4", UIFont::systemFontOfSize(15)).height;
+    auto& user = XHUserInfoModel::sharedUser();
 
     auto avatar = std::make_shared<UIImageView>();
     avatar->setClipsToBounds(true);
     avatar->setContentMode(UIViewContentModeScaleToFill);
-    if (u.isAvatar() && u.userAvatar()) {
-        avatar->setImage(u.userAvatar());
+    if (user.isAvatar() && user.userAvatar()) {
+        avatar->setImage(user.userAvatar());
     } else {
         avatar->setImage(UIImage::imageNamed("person"));
-        if (u.isAvatar() && u.avatarUrl())
-            fetchAvatar(*u.avatarUrl(), avatar);
+        if (user.isAvatar() && user.avatarUrl())
+            fetchAvatar(*user.avatarUrl(), avatar);
     }
 
     auto level = centredLabel("普通会员", rgb(62, 62, 62));
-    auto name = centredLabel(u.userName().value_or(""), rgb(62, 62, 62));
+    auto name = centredLabel(user.userName().value_or(""), rgb(62, 62, 62));
     name->setFont(UIFont::systemFontOfSize(15));
     auto rule = std::make_shared<UIView>();
     rule->setBackgroundColor(rgb(193, 191, 191));
@@ -100,17 +92,19 @@ void XHPersonInfoViewController::initViewUI() {
         main->addConstraints(
             NSLayoutConstraint::constraintsWithVisualFormat(visualFormat, 0, {}, named));
     };
-    add(format("H:|-%f-[view0]-%f-|", 0.4 * W, 0.4 * W));
-    add(format("H:|-%f-[view5]-%f-|", 64.0 / 375 * W, 64.0 / 375 * W));
+    add(format("H:|-%f-[view0]-%f-|", 0.4 * screenWidth, 0.4 * screenWidth));
+    add(format("H:|-%f-[view5]-%f-|", 64.0 / 375 * screenWidth, 64.0 / 375 * screenWidth));
     for (int i : {1, 2, 3, 4, 6})
         add("H:|[view" + std::to_string(i) + "]|");
-    add(format("V:|-%f-[view0(==%f)]", 38.0 / 667 * H + N, V - 0.8 * W));
-    add(format("V:[view0]-%f-[view1(==%f)]", 12.0 / 667 * H, 12.0 / 667 * H));
-    add(format("V:[view1]-%f-[view2(==%f)]", 8.0 / 667 * H, t));
-    add(format("V:[view2]-%f-[view3(==%f)]", 17.0 / 667 * H, 0.5 / 667 * H));
-    add(format("V:[view3]-%f-[view4(==%f)]", 9.0 / 667 * H, 17.0 / 667 * H));
-    add(format("V:[view4]-%f-[view5(==%f)]", 310.0 / 667 * H, 35.0 / 667 * H));
-    add(format("V:[view5]-%f-[view6(==%f)]", 15.0 / 667 * H, 17.0 / 667 * H));
+    add(format("V:|-%f-[view0(==%f)]", 38.0 / 667 * screenHeight + navigationBarHeight,
+               viewWidth - 0.8 * screenWidth));
+    add(format("V:[view0]-%f-[view1(==%f)]", 12.0 / 667 * screenHeight, 12.0 / 667 * screenHeight));
+    add(format("V:[view1]-%f-[view2(==%f)]", 8.0 / 667 * screenHeight, nameHeight));
+    add(format("V:[view2]-%f-[view3(==%f)]", 17.0 / 667 * screenHeight, 0.5 / 667 * screenHeight));
+    add(format("V:[view3]-%f-[view4(==%f)]", 9.0 / 667 * screenHeight, 17.0 / 667 * screenHeight));
+    add(format("V:[view4]-%f-[view5(==%f)]", 310.0 / 667 * screenHeight,
+               35.0 / 667 * screenHeight));
+    add(format("V:[view5]-%f-[view6(==%f)]", 15.0 / 667 * screenHeight, 17.0 / 667 * screenHeight));
 }
 
 void XHPersonInfoViewController::singleTap() {

@@ -102,8 +102,8 @@ XHChartCollectionViewController::cellForItemAtIndexPath(UICollectionView& collec
 std::optional<long> XHChartCollectionViewController::pageForOffset(double x, double width) {
     if (width == 0)
         return std::nullopt;
-    const float p = static_cast<float>(x / width);
-    const auto page = static_cast<long>(static_cast<double>(p) + 0.5);
+    const float pagesScrolled = static_cast<float>(x / width);
+    const auto page = static_cast<long>(static_cast<double>(pagesScrolled) + 0.5);
     return page % kPages;
 }
 

@@ -32,8 +32,9 @@ std::shared_ptr<XHCustomSelectViewController> XHCustomSelectViewController::cust
     picker = std::make_shared<XHCustomSelectViewController>();
     const auto view = picker->view();
     if (const auto window = lastWindow()) {
-        const CGRect b = window->bounds();
-        view->setFrame(CGRectMake(b.origin.x, b.size.height, b.size.width, b.size.height));
+        const CGRect bounds = window->bounds();
+        view->setFrame(
+            CGRectMake(bounds.origin.x, bounds.size.height, bounds.size.width, bounds.size.height));
         window->addSubview(view);
     } else {
         view->setFrame(CGRectZero);
@@ -50,11 +51,12 @@ void XHCustomSelectViewController::showWithPage(std::int32_t page) {
     const auto window = lastWindow();
     if (!window)
         return;
-    const CGRect b = window->bounds();
-    picker->view()->setFrame(b);
+    const CGRect bounds = window->bounds();
+    picker->view()->setFrame(bounds);
     const auto blur = picker->blurBtn();
     const auto panel = picker->alertView();
-    const CGRect target = CGRectMake(b.origin.x, b.size.height - h(panel), b.size.width, h(panel));
+    const CGRect target =
+        CGRectMake(bounds.origin.x, bounds.size.height - h(panel), bounds.size.width, h(panel));
     if (blur)
         blur->setHidden(false);
     UIView::animateWithDuration(kSlideSeconds, [blur, panel, target] {
@@ -76,11 +78,11 @@ CGRect XHCustomSelectViewController::buttonFrame(int index, double width) {
 
 void XHCustomSelectViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
-    const CGRect b = view()->bounds();
-    addBlurBtn(b);
+    const CGRect bounds = view()->bounds();
+    addBlurBtn(bounds);
 
-    auto panel =
-        std::make_shared<UIView>(CGRectMake(b.origin.x, b.size.height, b.size.width, kPanelHeight));
+    auto panel = std::make_shared<UIView>(
+        CGRectMake(bounds.origin.x, bounds.size.height, bounds.size.width, kPanelHeight));
     panel->setBackgroundColor(UIColor::whiteColor());
     view()->addSubview(panel);
     alertView_ = panel;
@@ -89,7 +91,7 @@ void XHCustomSelectViewController::viewDidLoad() {
                                                           "4天前", "5天前", "6天前", kWeek};
     const auto self = std::static_pointer_cast<XHCustomSelectViewController>(shared_from_this());
     for (int i = 0; i < kButtons; ++i) {
-        auto button = std::make_shared<UIButton>(buttonFrame(i, b.size.width));
+        auto button = std::make_shared<UIButton>(buttonFrame(i, bounds.size.width));
         button->setTitle(titles[static_cast<std::size_t>(i)], UIControlStateNormal);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
         button->setBackgroundColor(UIColor::grayColor());

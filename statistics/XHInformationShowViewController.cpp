@@ -7,13 +7,13 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/navigation/UINavigationController.h"
 #include "service/Extention.h"
+#include "service/Format.h"
 #include "service/XHBackItem.h"
 #include "statistics/XHCustomSelectViewController.h"
 #include "statistics/charts/ChartRules.h"
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 using namespace platform;
 
@@ -21,13 +21,6 @@ namespace {
 
 const std::array<const char*, XHInformationShowViewController::kTabs> kTitles{
     "浏览量", "分享率", "传播热度", "传播层级"};
-
-// Numbers go into the layout formats through "%f", as the formats are written.
-template <typename... Args> std::string format(const char* pattern, Args... args) {
-    char text[256];
-    std::snprintf(text, sizeof text, pattern, args...);
-    return text;
-}
 
 void constrain(UIView& holder, const std::string& visualFormat,
                const NSLayoutConstraint::Views& views) {
@@ -103,13 +96,14 @@ void XHInformationShowViewController::viewWillAppear(bool animated) {
 
 void XHInformationShowViewController::addMainScroller() {
     const auto navigation = navigationController();
-    const double S = UIApplication::sharedApplication().statusBarFrame().size.height;
-    const double N = navigation ? navigation->navigationBar()->bounds().size.height : 0;
+    const double statusBarHeight = UIApplication::sharedApplication().statusBarFrame().size.height;
+    const double navigationBarHeight =
+        navigation ? navigation->navigationBar()->bounds().size.height : 0;
     const auto main = view();
-    const double Vh = h(main);
-    const double A = Vh - 2.5 * N - S;
-    const double T = 5 * A / 7;
-    const double Bh = 3 * A / 7;
+    const double viewHeight = h(main);
+    const double contentHeight = viewHeight - 2.5 * navigationBarHeight - statusBarHeight;
+    const double topHeight = 5 * contentHeight / 7;
+    const double bottomHeight = 3 * contentHeight / 7;
 
     auto top = std::make_shared<UIView>();
     auto bottom = std::make_shared<UIView>();
@@ -120,91 +114,100 @@ void XHInformationShowViewController::addMainScroller() {
     const NSLayoutConstraint::Views views{{"topview", top}, {"bootomview", bottom}};
     constrain(*main, "H:|[topview]|", views);
     constrain(*main, "H:|[bootomview]|", views);
-    constrain(*main, format("V:|-%f-[topview(==%f)]", S + N, T), views);
-    constrain(*main, format("V:[topview][bootomview(==%f)]", Bh), views);
+    constrain(*main,
+              format("V:|-%f-[topview(==%f)]", statusBarHeight + navigationBarHeight, topHeight),
+              views);
+    constrain(*main, format("V:[topview][bootomview(==%f)]", bottomHeight), views);
 
-    addTopViewContent(T, top);
-    addBootomViewContent(Bh, bottom);
+    addTopViewContent(topHeight, top);
+    addBootomViewContent(bottomHeight, bottom);
 }
 
 void XHInformationShowViewController::addTopViewContent(double height,
                                                         const std::shared_ptr<UIView>& view) {
     const auto main = this->view();
-    const double V = w(main);
-    const double u = height / 16;
+    const double viewWidth = w(main);
+    const double rowHeight = height / 16;
     const CGRect screen = UIScreen::mainScreen().bounds();
-    const double W = screen.size.width;
-    const double H = screen.size.height;
-    const UIFont F = UIFont::systemFontOfSize(14);
+    const double screenWidth = screen.size.width;
+    const double screenHeight = screen.size.height;
+    const UIFont font = UIFont::systemFontOfSize(14);
     const UIColor grey = rgb(152, 152, 152);
-    const double s = sizeWithFont("选择时间", F).width;
-    const double c = sizeWithFont("流", F).width;
-    const double left = 18.5 / 375 * W;
-    const double top = 15.0 / 667 * H;
+    const double chooseWidth = sizeWithFont("选择时间", font).width;
+    const double glyphWidth = sizeWithFont("流", font).width;
+    const double left = 18.5 / 375 * screenWidth;
+    const double top = 15.0 / 667 * screenHeight;
     const auto screenSelf = self();
 
-    auto icon = std::make_shared<UIImageView>(CGRectMake(left, top, u, u));
+    auto icon = std::make_shared<UIImageView>(CGRectMake(left, top, rowHeight, rowHeight));
     icon->setImage(UIImage::imageNamed("time_icon"));
     view->addSubview(icon);
     image1_ = icon;
 
-    auto choose = std::make_shared<UIButton>(CGRectMake(left + u + 5, top, s, u));
+    auto choose =
+        std::make_shared<UIButton>(CGRectMake(left + rowHeight + 5, top, chooseWidth, rowHeight));
     choose->setTitle("选择时间", UIControlStateNormal);
-    choose->titleLabel()->setFont(F);
+    choose->titleLabel()->setFont(font);
     choose->setTitleColor(grey, UIControlStateNormal);
     choose->addTarget(screenSelf, &XHInformationShowViewController::btnIlClick,
                       UIControlEventTouchUpInside);
     view->addSubview(choose);
     lable1_ = choose;
 
-    auto arrow = std::make_shared<UIButton>(CGRectMake(x(choose) + s + 5, top + 1, u / 2, u - 3));
+    auto arrow = std::make_shared<UIButton>(
+        CGRectMake(x(choose) + chooseWidth + 5, top + 1, rowHeight / 2, rowHeight - 3));
     arrow->setImage(UIImage::imageNamed("icom_il"), UIControlStateNormal);
     arrow->addTarget(screenSelf, &XHInformationShowViewController::btnIlClick,
                      UIControlEventTouchUpInside);
     view->addSubview(arrow);
     imageBtn2_ = arrow;
 
-    auto dayLabel = std::make_shared<UILabel>(CGRectMake(x(arrow) + u / 2 + 5, top, 3 * c, u));
+    auto dayLabel = std::make_shared<UILabel>(
+        CGRectMake(x(arrow) + rowHeight / 2 + 5, top, 3 * glyphWidth, rowHeight));
     dayLabel->setText("今天");
-    dayLabel->setFont(F);
+    dayLabel->setFont(font);
     dayLabel->setTextColor(grey);
     view->addSubview(dayLabel);
     day_ = dayLabel;
 
-    auto statisticIcon =
-        std::make_shared<UIImageView>(CGRectMake(V - 20 - 5 * c, 20.0 / 667 * H, 2 * c, u / 2));
+    auto statisticIcon = std::make_shared<UIImageView>(CGRectMake(
+        viewWidth - 20 - 5 * glyphWidth, 20.0 / 667 * screenHeight, 2 * glyphWidth, rowHeight / 2));
     statisticIcon->setImage(UIImage::imageNamed("icon_la"));
     view->addSubview(statisticIcon);
     image3_ = statisticIcon;
 
-    auto statistic =
-        std::make_shared<UILabel>(CGRectMake(V - 20 - 3 * c, 20.0 / 667 * H - u / 3, 4 * c, u));
+    auto statistic = std::make_shared<UILabel>(CGRectMake(viewWidth - 20 - 3 * glyphWidth,
+                                                          20.0 / 667 * screenHeight - rowHeight / 3,
+                                                          4 * glyphWidth, rowHeight));
     statistic->setText(kTitles[0]);
-    statistic->setFont(F);
+    statistic->setFont(font);
     statistic->setTextColor(grey);
     view->addSubview(statistic);
     lable3_ = statistic;
 
-    auto total = std::make_shared<UILabel>(CGRectMake(V - 9 * c, 20.0 / 667 * H + 20, 8 * c, u));
+    auto total = std::make_shared<UILabel>(CGRectMake(
+        viewWidth - 9 * glyphWidth, 20.0 / 667 * screenHeight + 20, 8 * glyphWidth, rowHeight));
     // An absent count reads as the platform writes a missing object into a format.
     total->setText("总浏览量:" + viewcount_.value_or("(null)"));
-    total->setFont(F);
+    total->setFont(font);
     total->setTextColor(grey);
     total->setTextAlignment(NSTextAlignmentRight);
     view->addSubview(total);
     lable4_ = total;
 
     const auto navigation = navigationController();
-    const double S = UIApplication::sharedApplication().statusBarFrame().size.height;
-    const double N = navigation ? navigation->navigationBar()->bounds().size.height : 0;
-    const double P = std::trunc(3 * height / 4);
+    const double statusBarHeight = UIApplication::sharedApplication().statusBarFrame().size.height;
+    const double navigationBarHeight =
+        navigation ? navigation->navigationBar()->bounds().size.height : 0;
+    const double pagerHeight = std::trunc(3 * height / 4);
     auto layout = std::make_shared<UICollectionViewFlowLayout>();
     layout->setScrollDirection(UICollectionViewScrollDirectionHorizontal);
     layout->setMinimumLineSpacing(0);
-    layout->setItemSize(CGSizeMake(V - 40, P));
+    layout->setItemSize(CGSizeMake(viewWidth - 40, pagerHeight));
 
     auto pager = std::make_shared<XHChartCollectionViewController>(layout);
-    pager->view()->setFrame(CGRectMake(20, S + N + height / 4, V - 40, P));
+    pager->view()->setFrame(CGRectMake(20, statusBarHeight + navigationBarHeight + height / 4,
+                                       viewWidth - 40, pagerHeight));
     pager->view()->setBackgroundColor(UIColor::clearColor());
     pager->setNameID(nameID_);
     pager->setTimeArr(indexArr_);
@@ -244,10 +247,11 @@ void XHInformationShowViewController::addBootomViewContent(double height,
 void XHInformationShowViewController::addBtn() {
     const auto main = view();
     const auto navigation = navigationController();
-    const double V = w(main);
-    const double N = navigation ? navigation->navigationBar()->bounds().size.height : 0;
-    const double width = V / 4;
-    const double height = 9 * N / 8;
+    const double viewWidth = w(main);
+    const double navigationBarHeight =
+        navigation ? navigation->navigationBar()->bounds().size.height : 0;
+    const double width = viewWidth / 4;
+    const double height = 9 * navigationBarHeight / 8;
     const auto screenSelf = self();
 
     NSLayoutConstraint::Views views;
@@ -279,19 +283,19 @@ void XHInformationShowViewController::singleTap() {
     popScreenAnimated(*this);
 }
 
-void XHInformationShowViewController::setBtn(std::int32_t t) {
-    if (t < 0 || t >= kTabs)
+void XHInformationShowViewController::setBtn(std::int32_t index) {
+    if (index < 0 || index >= kTabs)
         return;
     const auto main = view();
     for (int i = 0; i < kTabs; ++i)
         if (const auto tab = std::dynamic_pointer_cast<UIButton>(main->viewWithTag(kFirstTag + i)))
-            tab->setSelected(i == t);
+            tab->setSelected(i == index);
     if (const auto text = textView())
-        text->setText(textArr()[static_cast<std::size_t>(t)]);
+        text->setText(textArr()[static_cast<std::size_t>(index)]);
     if (const auto statistic = lable3())
-        statistic->setText(kTitles[static_cast<std::size_t>(t)]);
+        statistic->setText(kTitles[static_cast<std::size_t>(index)]);
     // The spread levels cover the work's whole life: no time to choose.
-    const bool hideTime = t == kLevelTab;
+    const bool hideTime = index == kLevelTab;
     const std::array<std::shared_ptr<UIView>, 4> timeControls{image1(), lable1(), imageBtn2(),
                                                               day()};
     for (const auto& control : timeControls)
@@ -302,20 +306,20 @@ void XHInformationShowViewController::setBtn(std::int32_t t) {
 void XHInformationShowViewController::btnClick(UIButton* sender) {
     if (!sender)
         return;
-    const long t = sender->tag() - kFirstTag;
-    if (t < 0 || t >= kTabs)
+    const long index = sender->tag() - kFirstTag;
+    if (index < 0 || index >= kTabs)
         return;
-    setBtn(static_cast<std::int32_t>(t));
+    setBtn(static_cast<std::int32_t>(index));
     const auto pager = collectView();
-    if (t != currindex_ - kFirstTag && t < kLevelTab) {
+    if (index != currindex_ - kFirstTag && index < kLevelTab) {
         if (const auto label = day())
-            label->setText(dayText((*indexArr_)[static_cast<std::size_t>(t)]));
+            label->setText(dayText((*indexArr_)[static_cast<std::size_t>(index)]));
         if (pager)
             pager->setTimeArr(indexArr_);
     }
-    currindex_ = kFirstTag + static_cast<std::int32_t>(t);
+    currindex_ = kFirstTag + static_cast<std::int32_t>(index);
     if (pager)
-        pager->setContentOffsex(t);
+        pager->setContentOffsex(index);
 }
 
 void XHInformationShowViewController::pageDidChange(long page) {

@@ -70,8 +70,8 @@ public:
     void btnClick(platform::UIButton* sender);
     // The choose-time and arrow buttons: opens the picker for the page in view.
     void btnIlClick();
-    // Shows tab t (0..3) as the current one: selection, name, explanation, time controls.
-    void setBtn(std::int32_t t);
+    // Shows tab `index` (0..3) as the current one: selection, name, explanation, time controls.
+    void setBtn(std::int32_t index);
 
     // The day label of a stored time choice: "本周", "今天" or "%d天前".
     static std::string dayText(const std::string& choice);

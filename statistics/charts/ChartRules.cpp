@@ -74,15 +74,15 @@ long integerValue(const std::optional<std::string>& text) {
 }
 
 double maximum(const CoordinateItems& items) {
-    double m = 0;
+    double largest = 0;
     if (!items)
-        return m;
+        return largest;
     for (const auto& item : *items) {
-        const double v = item ? floatValue(item->yValue()) : 0.0f;
-        if (v >= m)
-            m = v;
+        const double value = item ? floatValue(item->yValue()) : 0.0f;
+        if (value >= largest)
+            largest = value;
     }
-    return m;
+    return largest;
 }
 
 double roundedWeekMaximum(double maximum) {
@@ -100,8 +100,8 @@ double sectionHeight(double height) {
     return (height - kBottomBand) / kSections;
 }
 
-double valueY(double value, double maximum, double height, double h) {
-    return (1 - value / maximum) * (height - kBottomBand) + h / 2;
+double valueY(double value, double maximum, double height, double section) {
+    return (1 - value / maximum) * (height - kBottomBand) + section / 2;
 }
 
 std::array<std::string, kValueLabels> valueLabelTexts(ValueFormat style, double maximum) {

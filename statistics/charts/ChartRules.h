@@ -48,9 +48,9 @@ bool hasNoData(const CoordinateItems& items, double maximum);
 
 // Section height of a chart `height` points high.
 double sectionHeight(double height);
-// Where value v of a chart with maximum M lies (M on line 0, 0 on the baseline), h being
-// the chart's section height.
-double valueY(double value, double maximum, double height, double h);
+// Where `value` lies on a chart with maximum M (M on line 0, 0 on the baseline), `section`
+// being the chart's section height.
+double valueY(double value, double maximum, double height, double section);
 
 enum class ValueFormat {
     OneDecimal,   // "%0.1f" of M/10 i, the step in single precision

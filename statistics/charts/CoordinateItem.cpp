@@ -55,11 +55,11 @@ double coordinateNumber(const std::optional<std::string>& text) {
     if (!anyDigit)
         return 0;
     if (end < s.size() && (s[end] == 'e' || s[end] == 'E')) {
-        std::size_t e = end + 1;
-        if (e < s.size() && (s[e] == '+' || s[e] == '-'))
-            ++e;
-        const std::size_t exponentEnd = skipDigits(s, e);
-        if (exponentEnd > e)
+        std::size_t exponentDigits = end + 1;
+        if (exponentDigits < s.size() && (s[exponentDigits] == '+' || s[exponentDigits] == '-'))
+            ++exponentDigits;
+        const std::size_t exponentEnd = skipDigits(s, exponentDigits);
+        if (exponentEnd > exponentDigits)
             end = exponentEnd;
     }
 

@@ -37,10 +37,10 @@ std::vector<std::string> hourTickTexts(const NSDate& currTime, long day) {
 
 std::vector<std::string> weekTickTexts(const NSDate& currTime) {
     std::vector<std::string> texts;
-    NSDate d = platform::dateByAddingDays(currTime, 1);
+    NSDate day = platform::dateByAddingDays(currTime, 1);
     for (int i = 0; i < kTicks; ++i) {
-        d = platform::dateByAddingDays(d, 1);
-        texts.push_back(stampFormatter().stringFromDate(d));
+        day = platform::dateByAddingDays(day, 1);
+        texts.push_back(stampFormatter().stringFromDate(day));
     }
     return texts;
 }

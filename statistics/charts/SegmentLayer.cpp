@@ -49,14 +49,14 @@ struct SegmentLayer::Line {
         auto j = static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), from) -
                                           ends.begin());
         for (; j < ends.size(); ++j) {
-            const double a = startOf(j);
-            if (a >= to)
+            const double start = startOf(j);
+            if (start >= to)
                 break;
-            const double length = ends[j] - a;
+            const double length = ends[j] - start;
             if (length <= 0 || (twins[j] != j && startOf(twins[j]) >= drawnFrom))
                 continue;
-            path.moveToPoint(at(points[j], points[j + 1], (from - a) / length));
-            path.addLineToPoint(at(points[j], points[j + 1], (to - a) / length));
+            path.moveToPoint(at(points[j], points[j + 1], (from - start) / length));
+            path.addLineToPoint(at(points[j], points[j + 1], (to - start) / length));
         }
     }
 };

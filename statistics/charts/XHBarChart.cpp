@@ -42,13 +42,14 @@ void drawYBar(XHChart* view, CGContext& context, const XHChart::CoordinateItems&
     const double rounded = chart::roundedWeekMaximum(view->maxValueWithCoordinateItems(items));
     const auto texts = chart::valueLabelTexts(chart::ValueFormat::Whole, rounded);
     const double height = view->frame().size.height;
-    const double h = view->heightForSection();
+    const double sectionHeight = view->heightForSection();
     platform::TextAttributes attributes = greyText(chart::kLabelFontSize);
     attributes.alignment = platform::NSTextAlignmentLeft;
     for (int i = 0; i < chart::kValueLabels; ++i) {
         const auto& text = texts[static_cast<std::size_t>(i)];
         context.drawText(text,
-                         CGRectMake(0, (height - chart::kBottomBand) - i * h, chart::kLeftBand, h),
+                         CGRectMake(0, (height - chart::kBottomBand) - i * sectionHeight,
+                                    chart::kLeftBand, sectionHeight),
                          attributes);
         platform::NSLog(text);
     }
@@ -58,24 +59,24 @@ void drawBar(XHChart* view, CGContext& context, bool animated,
              const XHChart::CoordinateItems& items, long xTotal) {
     if (view == nullptr)
         return;
-    const double m = view->maxValueWithCoordinateItems(items);
-    const double rounded = chart::roundedWeekMaximum(m);
+    const double maxValue = view->maxValueWithCoordinateItems(items);
+    const double rounded = chart::roundedWeekMaximum(maxValue);
     for (const auto& sublayer : view->layer()->sublayers())
         sublayer->removeFromSuperlayer();
-    if (m == 0 || !items || items->empty() || xTotal <= 0)
+    if (maxValue == 0 || !items || items->empty() || xTotal <= 0)
         return;
     const double width = view->frame().size.width;
     const double height = view->frame().size.height;
-    const double h = view->heightForSection();
+    const double sectionHeight = view->heightForSection();
     const double plot = height - chart::kBottomBand;
     const double column = (width - chart::kLeftBand) / static_cast<double>(xTotal);
     for (std::size_t i = 0; i < items->size(); ++i) {
         const auto& item = (*items)[i];
         const std::optional<std::string> value = item ? item->yValue() : std::nullopt;
-        const double r = chart::floatValue(value) / rounded;
+        const double fraction = chart::floatValue(value) / rounded;
         const double x = chart::kLeftBand + static_cast<double>(i) * column + 5;
-        const double top = h / 2 + (1 - r) * plot;
-        addBarLayer(*view, CGRectMake(x, top, chart::kBarWidth, r * plot), animated);
+        const double top = sectionHeight / 2 + (1 - fraction) * plot;
+        addBarLayer(*view, CGRectMake(x, top, chart::kBarWidth, fraction * plot), animated);
         if (const long whole = chart::integerValue(value); whole != 0)
             drawBarValueText(context, std::to_string(whole), x, top);
     }

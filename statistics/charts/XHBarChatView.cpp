@@ -56,19 +56,20 @@ void XHBarChatView::drawYCoordinateTextMy(CGContext& context, const CoordinateIt
 void XHBarChatView::drawMyBar(CGContext& context, bool animated, const CoordinateItems& items) {
     const LevelColumns columns = levelColumns();
     removeAllSublayers();
-    const double m = maxValueWithCoordinateItems(items);
-    if (!items || items->empty() || m == 0)
+    const double maxValue = maxValueWithCoordinateItems(items);
+    if (!items || items->empty() || maxValue == 0)
         return;
-    const double h = heightForSection();
+    const double sectionHeight = heightForSection();
     const double plot = frame().size.height - chart::kBottomBand;
     const std::size_t bars = std::min<std::size_t>(items->size(), kLevels);
     for (std::size_t i = 0; i < bars; ++i) {
         const auto& item = (*items)[i];
         const std::optional<std::string> value = item ? item->yValue() : std::nullopt;
-        const double r = chart::floatValue(value) / m;
+        const double fraction = chart::floatValue(value) / maxValue;
         const double x = static_cast<double>(i) * (columns.gap + columns.textWidth) + 62;
-        const double top = h / 2 + (1 - r) * plot;
-        addBarLayer(*this, platform::CGRectMake(x, top, chart::kBarWidth, r * plot), animated);
+        const double top = sectionHeight / 2 + (1 - fraction) * plot;
+        addBarLayer(*this, platform::CGRectMake(x, top, chart::kBarWidth, fraction * plot),
+                    animated);
         const long whole = std::clamp<long>(chart::integerValue(value), INT_MIN, INT_MAX);
         drawBarValueText(context, std::to_string(whole), x, top);
     }

@@ -16,11 +16,11 @@ double XHChart::maxValueWithCoordinateItems(const CoordinateItems& items) {
 }
 
 void XHChart::drawXYLineCoordinate(CGContext& context, const CoordinateItems& items) {
-    const double h = heightForSection();
+    const double sectionHeight = heightForSection();
     const double width = frame().size.width;
     const bool noData = chart::hasNoData(items, maxValueWithCoordinateItems(items));
     for (int k = 0; k <= chart::kSections; ++k) {
-        const double y = h / 2 + k * h;
+        const double y = sectionHeight / 2 + k * sectionHeight;
         if (noData && k == chart::kSections / 2) {
             context.setStrokeColor(UIColor::redColor());
             context.setLineWidth(1.0);
@@ -59,10 +59,10 @@ void XHChart::drawValueLabels(CGContext& context,
     attributes.foregroundColor = UIColor::grayColor();
     attributes.font = platform::UIFont::systemFontOfSize(chart::kLabelFontSize);
     const double height = frame().size.height;
-    const double h = heightForSection();
+    const double sectionHeight = heightForSection();
     for (int i = 0; i < chart::kValueLabels; ++i) {
-        const platform::CGRect band =
-            platform::CGRectMake(0, (height - chart::kBottomBand) - i * h, chart::kLeftBand, h);
+        const platform::CGRect band = platform::CGRectMake(
+            0, (height - chart::kBottomBand) - i * sectionHeight, chart::kLeftBand, sectionHeight);
         context.drawText(texts[static_cast<std::size_t>(i)], band, attributes);
     }
 }

@@ -122,17 +122,17 @@ void XHHourlyChart::prepareHourLabels(Axis& axis, std::size_t hourFrom) {
 
 const std::vector<long>& XHHourlyChart::pointSlots() {
     if (!pointSlots_) {
-        const Axis& a = axis();
+        const Axis& hourAxis = axis();
         std::vector<long> slots;
         if (coordinateItems_) {
             for (const auto& item : *coordinateItems_) {
                 const std::optional<std::string> x = item ? item->xValue() : std::nullopt;
                 long slot = -1;
-                if (x && !a.ticks.empty() && *x == a.ticks.front()) {
+                if (x && !hourAxis.ticks.empty() && *x == hourAxis.ticks.front()) {
                     slot = 0; // the opening midnight, which the slot search does not offer
                 } else if (x) {
-                    const auto found = a.slots.find(*x);
-                    if (found != a.slots.end())
+                    const auto found = hourAxis.slots.find(*x);
+                    if (found != hourAxis.slots.end())
                         slot = found->second;
                 }
                 slots.push_back(slot);
@@ -144,17 +144,17 @@ const std::vector<long>& XHHourlyChart::pointSlots() {
 }
 
 void XHHourlyChart::drawHourLabels(CGContext& context, std::size_t hourFrom, double hourDx) {
-    Axis& a = axis();
-    prepareHourLabels(a, hourFrom);
+    Axis& hourAxis = axis();
+    prepareHourLabels(hourAxis, hourFrom);
     const platform::TextAttributes attributes = labelAttributes();
     const double width = frame().size.width;
     const chart::HourLabelRows rows =
-        chart::hourLabelRows(frame().size.height, a.hourInk, a.dateInk);
-    for (std::size_t i = 0; i < a.ticks.size(); ++i) {
+        chart::hourLabelRows(frame().size.height, hourAxis.hourInk, hourAxis.dateInk);
+    for (std::size_t i = 0; i < hourAxis.ticks.size(); ++i) {
         const double x = chart::tickX(static_cast<int>(i), width);
-        context.drawText(a.hourTexts[i], platform::CGPointMake(x + hourDx, rows.hourTop),
+        context.drawText(hourAxis.hourTexts[i], platform::CGPointMake(x + hourDx, rows.hourTop),
                          attributes);
-        context.drawText(a.dateTexts[i], platform::CGPointMake(x, rows.dateTop), attributes);
+        context.drawText(hourAxis.dateTexts[i], platform::CGPointMake(x, rows.dateTop), attributes);
     }
 }
 
@@ -163,12 +163,12 @@ void XHHourlyChart::drawDotsAndSegments(CGContext& context, bool animated, const
                                         double dotOffset, double duration) {
     if (!items || items->empty())
         return;
-    const double m = maxValueWithCoordinateItems(items);
-    if (m == 0)
+    const double maxValue = maxValueWithCoordinateItems(items);
+    if (maxValue == 0)
         return;
     const double width = frame().size.width;
     const double height = frame().size.height;
-    const double h = heightForSection();
+    const double sectionHeight = heightForSection();
     // The slots worked out for the chart's own points; other points are searched now.
     const bool own = &items == &coordinateItems_;
     const std::vector<long>* kept = own ? &pointSlots() : nullptr;
@@ -192,8 +192,9 @@ void XHHourlyChart::drawDotsAndSegments(CGContext& context, bool animated, const
             else if (slot == 0)
                 continue;
         }
-        const double v = chart::floatValue(item->yValue());
-        const CGPoint dot{chart::slotX(slot, width, dotOffset), chart::valueY(v, m, height, h)};
+        const double value = chart::floatValue(item->yValue());
+        const CGPoint dot{chart::slotX(slot, width, dotOffset),
+                          chart::valueY(value, maxValue, height, sectionHeight)};
         plotted.push_back(dot);
         context.setFillColor(color);
         if (showPoint && painted.insert(dot).second)
@@ -202,7 +203,7 @@ void XHHourlyChart::drawDotsAndSegments(CGContext& context, bool animated, const
     if (plotted.size() < 2)
         return;
 
-    // Segment layer k shows the pieces 0 to k, unjoined; the layers share one line.
+    // Segment layer k shows the segments 0 to k, unjoined; the layers share one line.
     std::shared_ptr<platform::CABasicAnimation> strokeIn;
     if (animated) {
         strokeIn = platform::CABasicAnimation::animationWithKeyPath("strokeEnd");
