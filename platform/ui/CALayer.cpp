@@ -2,7 +2,6 @@
 
 #include "platform/foundation/MainThread.h"
 #include "platform/graphics/RecordingContext.h"
-#include "platform/ui/UIView.h"
 #include "platform/ui/UpdateCycle.h"
 
 #include <algorithm>
@@ -178,10 +177,8 @@ void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layer, std::size_t 
 }
 
 void CALayer::removeFromSuperlayer() {
-    if (view_ != nullptr && view_->superview() != nullptr) {
-        view_->removeFromSuperview();
+    if (delegate_ != nullptr && delegate_->removeLayerFromSuperlayer(*this))
         return;
-    }
     detachFromSuperlayer();
 }
 
@@ -216,8 +213,8 @@ void CALayer::displayIfNeeded() {
 }
 
 void CALayer::drawInContext(CGContext& context) {
-    if (view_ != nullptr)
-        view_->drawViewContents(context);
+    if (delegate_ != nullptr)
+        delegate_->drawLayerInContext(*this, context);
 }
 
 void CALayer::renderContent(CGContext&) {}

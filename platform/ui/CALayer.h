@@ -6,6 +6,8 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/CAAnimationValue.h"
 #include "platform/ui/CABasicAnimation.h"
+#include "platform/ui/CALayerDelegate.h"
+#include "platform/ui/Passkey.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,12 +18,11 @@
 
 namespace platform {
 
-class UIView;
-
 // A node of the picture: geometry, background, opacity, corner, border and shadow, the
 // recorded picture of its last drawing pass, and sublayers drawn in order above it. A
 // view's layer also holds its subviews' layers, so plain sublayers and subviews share
-// one order. Layers live in std::shared_ptr; a superlayer owns its sublayers.
+// one order; the view is the layer's delegate. Layers live in std::shared_ptr; a
+// superlayer owns its sublayers.
 //
 // Animatable key paths: "frame", "opacity", "backgroundColor" (CAShapeLayer adds
 // "path", "strokeStart", "strokeEnd"). While an animation runs, the presentation value
@@ -77,18 +78,22 @@ public:
     double rasterizationScale() const { return rasterizationScale_; }
     void setRasterizationScale(double scale) { rasterizationScale_ = scale; }
 
+    // Not owned; it draws the picture and has its say in the layer's removal.
+    CALayerDelegate* delegate() const { return delegate_; }
+    void setDelegate(CALayerDelegate* delegate) { delegate_ = delegate; }
+
     CALayer* superlayer() const { return superlayer_; }
     std::vector<std::shared_ptr<CALayer>> sublayers() const { return sublayers_; }
     void addSublayer(const std::shared_ptr<CALayer>& layer);
     void insertSublayer(const std::shared_ptr<CALayer>& layer, std::size_t index);
-    // A view's layer leaves with its view (the view is removed from its superview).
+    // Unless the delegate carries it out itself (a view's layer leaves with its view).
     void removeFromSuperlayer();
 
     // Drawing: the picture is redrawn (drawInContext) by the next display pass.
     void setNeedsDisplay();
     bool needsDisplay() const { return needsDisplay_; }
     void displayIfNeeded();
-    // Draws the picture; by default a view's layer asks its view (drawRect).
+    // Draws the picture; by default the delegate draws it.
     virtual void drawInContext(CGContext& context);
     // Draws this layer and its sublayers as they show now, in the layer's own coordinates.
     void renderInContext(CGContext& context);
@@ -110,6 +115,9 @@ public:
     // True when something in this tree changed since markRendered(), or an animation runs.
     bool needsRender() const;
     void markRendered();
+    // Marks this tree as changed, as the layer's own setters do: for the delegate, whose
+    // coming layout may change what it shows.
+    void setNeedsRender(Passkey<CALayerDelegate>) { changed(); }
 
 protected:
     // Marks the picture of this tree as changed.
@@ -126,8 +134,6 @@ protected:
     }
 
 private:
-    friend class UIView;
-
     struct Running {
         std::uint64_t id;
         std::string key;
@@ -165,7 +171,7 @@ private:
 
     CALayer* superlayer_ = nullptr;
     std::vector<std::shared_ptr<CALayer>> sublayers_;
-    UIView* view_ = nullptr; // the view whose layer this is
+    CALayerDelegate* delegate_ = nullptr;
 
     bool needsDisplay_ = true;
     std::vector<DrawOp> contents_;

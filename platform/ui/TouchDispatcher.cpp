@@ -54,7 +54,7 @@ void TouchDispatcher::reset() {
 void TouchDispatcher::settleStopped(const std::vector<std::weak_ptr<UIScrollView>>& stopped) {
     for (const auto& weak : stopped)
         if (auto scrollView = weak.lock())
-            scrollView->settleOnPage();
+            scrollView->settleOnPage({});
 }
 
 void TouchDispatcher::begin(CGPoint point) {
@@ -79,7 +79,7 @@ void TouchDispatcher::begin(CGPoint point) {
             // A finger on a scrolling view stops it where it is.
             if (scrollView->isAnimating() && scrollView->isPagingEnabled())
                 stopped_.push_back(scrollView);
-            scrollView->stopAnimation();
+            scrollView->stopAnimation({});
             scrollViews_.push_back(scrollView);
         }
     }
@@ -92,7 +92,7 @@ void TouchDispatcher::move(CGPoint point) {
     touch_->moveTo(UITouchPhaseMoved, point);
     const CGPoint moved{point.x - start_.x, point.y - start_.y};
     if (auto dragging = dragging_.lock()) {
-        dragging->dragBy(moved);
+        dragging->dragBy(moved, {});
         return;
     }
     if (std::hypot(moved.x, moved.y) > tapMovementLimit)
@@ -112,8 +112,8 @@ void TouchDispatcher::move(CGPoint point) {
             hit->touchesCancelled(*touch_);
         hit_.reset();
         dragging_ = scrollView;
-        scrollView->beginDragging();
-        scrollView->dragBy(moved);
+        scrollView->beginDragging({});
+        scrollView->dragBy(moved, {});
         return;
     }
     if (auto hit = hit_.lock())
@@ -138,7 +138,7 @@ void TouchDispatcher::end(CGPoint point) {
     // Cleared first: what the actions do may send touches of their own.
     reset();
     if (dragging) {
-        dragging->endDragging();
+        dragging->endDragging({});
         return;
     }
     settleStopped(stopped);
@@ -147,7 +147,7 @@ void TouchDispatcher::end(CGPoint point) {
     if (tap) {
         touch.moveTo(UITouchPhaseCancelled, point);
         hit->touchesCancelled(touch);
-        tap->recognize();
+        tap->recognize({});
         return;
     }
     hit->touchesEnded(touch);
@@ -163,7 +163,7 @@ void TouchDispatcher::cancel(CGPoint point) {
     const auto stopped = stopped_;
     reset();
     if (dragging)
-        dragging->endDragging();
+        dragging->endDragging({});
     else
         settleStopped(stopped);
     if (hit)

@@ -29,7 +29,8 @@ std::shared_ptr<UIWindow> UIApplication::keyWindow() const {
     return keyWindow_.lock();
 }
 
-void UIApplication::windowDidShow(const std::shared_ptr<UIWindow>& window, bool makeKey) {
+void UIApplication::windowDidShow(const std::shared_ptr<UIWindow>& window, bool makeKey,
+                                  Passkey<UIWindow>) {
     std::erase_if(windows_, [&](const auto& weak) {
         const auto w = weak.lock();
         return !w || w == window;

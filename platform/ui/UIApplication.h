@@ -2,6 +2,7 @@
 
 #include "platform/graphics/CGRect.h"
 #include "platform/graphics/UIColor.h"
+#include "platform/ui/Passkey.h"
 #include "platform/ui/UIApplicationBackend.h"
 #include "platform/ui/UIApplicationDelegate.h"
 
@@ -57,10 +58,11 @@ public:
     void insertText(const std::string& text);
     void deleteBackward();
 
+    // A window was shown or made key: it goes on top of the windows.
+    void windowDidShow(const std::shared_ptr<UIWindow>& window, bool makeKey, Passkey<UIWindow>);
+
 private:
-    friend class UIWindow;
     UIApplication() = default;
-    void windowDidShow(const std::shared_ptr<UIWindow>& window, bool makeKey);
 
     std::vector<std::weak_ptr<UIWindow>> windows_;
     std::weak_ptr<UIWindow> keyWindow_;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "platform/ui/UIView.h"
-
 #include <memory>
+#include <utility>
 
 namespace platform {
+
+class UIView;
 
 // An item of a navigation bar: here always a view of the app's own, shown at its size.
 class UIBarButtonItem {

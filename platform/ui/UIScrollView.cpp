@@ -95,13 +95,13 @@ double UIScrollView::pagingTarget(double startOffset, double offset, double page
     return std::clamp(page * pageLength, 0.0, std::max(0.0, maxOffset));
 }
 
-void UIScrollView::beginDragging() {
+void UIScrollView::beginDragging(Passkey<TouchDispatcher>) {
     stopAnimation();
     dragStart_ = contentOffset();
     RunLoop::main().setCurrentMode(UITrackingRunLoopMode);
 }
 
-void UIScrollView::dragBy(CGPoint translation) {
+void UIScrollView::dragBy(CGPoint translation, Passkey<TouchDispatcher>) {
     if (!dragStart_)
         return;
     const CGPoint max = maxOffset();
@@ -120,7 +120,7 @@ void UIScrollView::dragBy(CGPoint translation) {
     applyOffset(offset);
 }
 
-void UIScrollView::endDragging() {
+void UIScrollView::endDragging(Passkey<TouchDispatcher>) {
     if (!dragStart_)
         return;
     const CGPoint start = *dragStart_;
@@ -159,7 +159,8 @@ bool UIScrollView::scrollHorizontallyByWheel(int notches) {
     return true;
 }
 
-void UIScrollView::settleOnPage() {
+// Paging views only: slides to the nearest page when resting between pages.
+void UIScrollView::settleOnPage(Passkey<TouchDispatcher>) {
     if (!pagingEnabled_ || dragStart_)
         return;
     const CGSize page = bounds().size;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Passkey.h"
 #include "platform/ui/UIScrollViewDelegate.h"
 #include "platform/ui/UIView.h"
 
@@ -8,6 +9,8 @@
 #include <optional>
 
 namespace platform {
+
+class TouchDispatcher;
 
 // A view whose bounds origin (the content offset) moves over a larger content. A finger
 // that moves more than dragThreshold points along an axis the content overflows drags
@@ -55,6 +58,18 @@ public:
     }
 
     bool isDragging() const { return dragStart_.has_value(); }
+    // The content overflows the bounds along the axis and scrolling is enabled.
+    bool canScrollHorizontally() const;
+    bool canScrollVertically() const;
+
+    // The finger, from the window's touch dispatcher: going down stops an animation where
+    // it is; a drag follows it by the finger's movement from where it began; a touch that
+    // stopped a paging view mid-slide settles it when it lifts.
+    void stopAnimation(Passkey<TouchDispatcher>) { stopAnimation(); }
+    void beginDragging(Passkey<TouchDispatcher>);
+    void dragBy(CGPoint translation, Passkey<TouchDispatcher>);
+    void endDragging(Passkey<TouchDispatcher>);
+    void settleOnPage(Passkey<TouchDispatcher>);
 
     // A mouse wheel turned by `notches` (positive: towards the end of the content) over a
     // view that scrolls horizontally: one page per notch when paging, animated and counted
@@ -73,8 +88,6 @@ protected:
     virtual void contentOffsetDidChange() {}
 
 private:
-    friend class TouchDispatcher;
-
     struct Animation {
         CGPoint from;
         CGPoint to;
@@ -83,14 +96,7 @@ private:
     };
 
     CGPoint maxOffset() const;
-    bool canScrollHorizontally() const;
-    bool canScrollVertically() const;
     void applyOffset(CGPoint offset);
-    void beginDragging();
-    void dragBy(CGPoint translation);
-    void endDragging();
-    // Paging views only: slides to the nearest page when resting between pages.
-    void settleOnPage();
     void animateTo(CGPoint target);
     void stopAnimation();
     void animationStep();

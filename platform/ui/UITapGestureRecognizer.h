@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/ui/Passkey.h"
+
 #include <functional>
 #include <memory>
 
 namespace platform {
 
+class TouchDispatcher;
 class UIView;
 
 // Calls its action when a finger goes down and up on its view (or a view inside it)
@@ -30,13 +33,12 @@ public:
 
     // The view that it was added to; null when none.
     UIView* view() const { return view_; }
+    // Set by the view as it takes the recogniser, cleared as it goes.
+    void setView(UIView* view, Passkey<UIView>) { view_ = view; }
+    // The touch dispatcher has recognised a tap: runs the action.
+    void recognize(Passkey<TouchDispatcher>);
 
 private:
-    friend class UIView;
-    friend class TouchDispatcher;
-
-    void recognize();
-
     Action action_;
     UIView* view_ = nullptr;
 };

@@ -16,18 +16,18 @@ namespace platform {
 UIView::UIView() : UIView(CGRectZero) {}
 
 UIView::UIView(const CGRect& frame) : layer_(std::make_shared<CALayer>()) {
-    layer_->view_ = this;
+    layer_->setDelegate(this);
     layer_->setFrame(frame);
 }
 
 UIView::~UIView() {
     for (const auto& recognizer : gestureRecognizers_)
-        recognizer->view_ = nullptr;
+        recognizer->setView(nullptr, {});
     for (const auto& subview : subviews_) {
         subview->superview_ = nullptr;
-        subview->layer_->detachFromSuperlayer();
+        subview->layer_->removeFromSuperlayer();
     }
-    layer_->view_ = nullptr;
+    layer_->setDelegate(nullptr);
 }
 
 // Setting an animatable property inside an animation block animates it from what shows
@@ -127,14 +127,14 @@ void UIView::attach(const std::shared_ptr<UIView>& view, std::size_t index) {
         old->setNeedsLayout();
     }
     view->superview_ = nullptr;
-    view->layer_->detachFromSuperlayer();
+    view->layer_->removeFromSuperlayer();
 
     index = std::min(index, subviews_.size());
     // The layer goes right below the layer of the subview that will follow it, so that
     // plain sublayers keep their places between subviews.
-    std::size_t layerIndex = layer_->sublayers_.size();
+    const auto sublayers = layer_->sublayers();
+    std::size_t layerIndex = sublayers.size();
     if (index < subviews_.size()) {
-        const auto& sublayers = layer_->sublayers_;
         layerIndex = static_cast<std::size_t>(
             std::find(sublayers.begin(), sublayers.end(), subviews_[index]->layer_) -
             sublayers.begin());
@@ -185,7 +185,7 @@ void UIView::removeFromSuperview() {
     const auto keep = weak_from_this().lock();
     std::erase_if(parent->subviews_, [this](const auto& v) { return v.get() == this; });
     superview_ = nullptr;
-    layer_->detachFromSuperlayer();
+    layer_->removeFromSuperlayer();
     parent->setNeedsLayout();
     didMoveToSuperview();
 }
@@ -201,10 +201,19 @@ std::shared_ptr<UIView> UIView::viewWithTag(long tag) {
 
 void UIView::drawRect(CGContext&, const CGRect&) {}
 
-void UIView::drawViewContents(CGContext& context) {
+void UIView::drawLayerInContext(CALayer&, CGContext& context) {
     UIGraphicsPushContext(context);
     drawRect(context, bounds());
     UIGraphicsPopContext();
+}
+
+// The view leaves its superview, taking its layer along; a view out of one (as when it
+// takes its layer out itself) lets the layer just leave its superlayer.
+bool UIView::removeLayerFromSuperlayer(CALayer&) {
+    if (superview() == nullptr)
+        return false;
+    removeFromSuperview();
+    return true;
 }
 
 void UIView::layoutSubviews() {}
@@ -212,7 +221,7 @@ void UIView::layoutSubviews() {}
 void UIView::setNeedsLayout() {
     assertMainThread("UIView::setNeedsLayout");
     needsLayout_ = true;
-    layer_->changed();
+    layer_->setNeedsRender(layerKey());
     UpdateCycle::request();
 }
 
@@ -319,7 +328,7 @@ void UIView::addGestureRecognizer(const std::shared_ptr<UITapGestureRecognizer>&
         return;
     if (UIView* old = recognizer->view())
         std::erase(old->gestureRecognizers_, recognizer);
-    recognizer->view_ = this;
+    recognizer->setView(this, {});
     gestureRecognizers_.push_back(recognizer);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/graphics/CGRect.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/CALayer.h"
+#include "platform/ui/CALayerDelegate.h"
 #include "platform/ui/UIResponder.h"
 
 #include <functional>
@@ -29,8 +30,11 @@ enum UIViewContentMode {
 // plus its own drawing (drawRect), layout (layoutSubviews, constraints) and animation.
 // Views live in std::shared_ptr; the superview owns its subviews and a subview knows its
 // superview without owning it. Touches that a view does not handle go on to its
-// superview. Main thread only.
-class UIView : public UIResponder, public std::enable_shared_from_this<UIView> {
+// superview. A view is its layer's delegate, privately: no other object serves the layer
+// through it. Main thread only.
+class UIView : public UIResponder,
+               public std::enable_shared_from_this<UIView>,
+               private CALayerDelegate {
 public:
     UIView();
     explicit UIView(const CGRect& frame);
@@ -126,9 +130,8 @@ protected:
     virtual void didMoveToSuperview() {}
 
 private:
-    friend class CALayer;
-
-    void drawViewContents(CGContext& context);
+    void drawLayerInContext(CALayer& layer, CGContext& context) final;
+    bool removeLayerFromSuperlayer(CALayer& layer) final;
     void setAnimatableFrame(const CGRect& frame);
     void attach(const std::shared_ptr<UIView>& view, std::size_t index);
     CGPoint toWindow(CGPoint point) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Passkey.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIResponder.h"
 #include "platform/ui/UIView.h"
@@ -11,6 +12,7 @@
 namespace platform {
 
 class UINavigationController;
+class UIWindow;
 
 // A screen: its view, made on first access (loadView, then viewDidLoad), the appearance
 // calls that the platform makes as the view comes onto the window or leaves it, and its
@@ -58,9 +60,16 @@ public:
         adjustsScrollViewInsets_ = adjusts;
     }
 
+    // The window's side of the appearance calls, for its root screen.
+    void beginAppearanceTransition(bool appearing, bool animated, Passkey<UIWindow>) {
+        beginAppearanceTransition(appearing, animated);
+    }
+    void endAppearanceTransition(Passkey<UIWindow>) { endAppearanceTransition(); }
+
 private:
+    // The stack takes screens off its children at once but lets them go only as the
+    // transition ends, and makes their appearance calls.
     friend class UINavigationController;
-    friend class UIWindow;
 
     // A navigation stack answers with itself, so that this folder needs not know its type.
     virtual std::shared_ptr<UINavigationController> asNavigationController() { return nullptr; }

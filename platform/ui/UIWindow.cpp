@@ -21,11 +21,11 @@ void UIWindow::makeKeyAndVisible() {
     const bool appearing = isHidden();
     setHidden(false);
     UIApplication::sharedApplication().windowDidShow(
-        std::static_pointer_cast<UIWindow>(shared_from_this()), true);
+        std::static_pointer_cast<UIWindow>(shared_from_this()), true, {});
     if (appearing && rootViewController_) {
         const auto root = rootViewController_;
-        root->beginAppearanceTransition(true, false);
-        root->endAppearanceTransition();
+        root->beginAppearanceTransition(true, false, {});
+        root->endAppearanceTransition({});
     }
 }
 
@@ -37,9 +37,9 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
     const bool shown = !isHidden();
     if (shown) {
         if (old)
-            old->beginAppearanceTransition(false, false);
+            old->beginAppearanceTransition(false, false, {});
         if (controller)
-            controller->beginAppearanceTransition(true, false);
+            controller->beginAppearanceTransition(true, false, {});
     }
     rootViewController_ = controller;
     setRootView(view);
@@ -47,9 +47,9 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
         old->view()->removeFromSuperview();
     if (shown) {
         if (old)
-            old->endAppearanceTransition();
+            old->endAppearanceTransition({});
         if (controller)
-            controller->endAppearanceTransition();
+            controller->endAppearanceTransition({});
     }
 }
 
@@ -68,7 +68,7 @@ void UIWindow::sendWheel(CGPoint point, int notches) {
 
 void UIWindow::makeKeyWindow() {
     UIApplication::sharedApplication().windowDidShow(
-        std::static_pointer_cast<UIWindow>(shared_from_this()), true);
+        std::static_pointer_cast<UIWindow>(shared_from_this()), true, {});
 }
 
 bool UIWindow::isKeyWindow() const {

@@ -67,7 +67,7 @@ UICollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& iden
         NSLog("UICollectionView: nothing makes cells of " + identifier);
         cell = std::make_shared<UICollectionViewCell>(frame);
     }
-    cell->reuseIdentifier_ = identifier;
+    cell->setReuseIdentifier(identifier, {});
     return cell;
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "platform/ui/Passkey.h"
 #include "platform/ui/UIView.h"
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform {
+
+class UICollectionView;
 
 // One item's view in a collection view. A cell's own views go into its content view,
 // which always fills it. The collection view makes cells with their item's frame and
@@ -18,12 +22,13 @@ public:
     const std::shared_ptr<UIView>& contentView() const { return contentView_; }
     // What it was dequeued under.
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+    void setReuseIdentifier(std::string identifier, Passkey<UICollectionView>) {
+        reuseIdentifier_ = std::move(identifier);
+    }
 
     void layoutSubviews() override;
 
 private:
-    friend class UICollectionView;
-
     std::shared_ptr<UIView> contentView_;
     std::string reuseIdentifier_;
 };
