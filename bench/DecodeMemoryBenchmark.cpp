@@ -5,10 +5,9 @@
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/graphics/ImageDecoding.h"
 #include "platform/graphics/UIImage.h"
+#include "tests/support/Jpeg.h"
 
 #include <benchmark/benchmark.h>
-
-#include <jpeglib.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,32 +31,11 @@ constexpr int kDecodes = 4;
 
 const std::string& progressiveCmyk() {
     static const std::string bytes = [] {
-        jpeg_compress_struct info{};
-        jpeg_error_mgr errors{};
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&info);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&info, &buffer, &size);
-        info.image_width = kSide;
-        info.image_height = kSide;
-        info.input_components = 4;
-        info.in_color_space = JCS_CMYK;
-        jpeg_set_defaults(&info);
-        jpeg_simple_progression(&info);
-        jpeg_start_compress(&info, TRUE);
         std::vector<unsigned char> row(std::size_t{kSide} * 4);
         for (std::size_t x = 0; x < row.size(); ++x)
             row[x] = static_cast<unsigned char>(x * 7);
-        while (info.next_scanline < info.image_height) {
-            JSAMPROW rows[] = {row.data()};
-            jpeg_write_scanlines(&info, rows, 1);
-        }
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        std::string jpeg(reinterpret_cast<const char*>(buffer), size);
-        std::free(buffer);
-        return jpeg;
+        // libjpeg's default quality, as the figures in bench/README.md were taken.
+        return testsupport::jpegOfRows(kSide, kSide, 4, row, true, 75);
     }();
     return bytes;
 }

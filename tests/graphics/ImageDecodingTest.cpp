@@ -1,5 +1,6 @@
 #include "platform/graphics/ImageDecoding.h"
 
+#include "tests/support/Jpeg.h"
 #include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include <jpeglib.h>
-
 using namespace platform;
 
 namespace {
@@ -24,38 +23,14 @@ namespace {
 constexpr std::size_t kLimit = 4096 * 4096;
 constexpr int kSide = 32767;
 
-// A flat-coloured JPEG written by libjpeg: `components` 1 (grey), 3 (RGB) or 4 (CMYK as
-// Adobe writes it, inverted).
+// A flat-coloured JPEG: `components` 1 (grey), 3 (RGB) or 4 (CMYK as Adobe writes it,
+// inverted).
 std::string jpegOf(int width, int height, int components, std::vector<unsigned char> pixel,
                    bool progressive = false) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = components;
-    info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row;
     for (int x = 0; x < width; ++x)
         row.insert(row.end(), pixel.begin(), pixel.end());
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string bytes(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return bytes;
+    return testsupport::jpegOfRows(width, height, components, row, progressive);
 }
 
 // The last scan of a progressive file repeated until the file holds `scans` and more.
