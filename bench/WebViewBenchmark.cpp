@@ -7,6 +7,7 @@
 #include "platform/ui/WindowRenderer.h"
 #include "platform/web/HtmlDocument.h"
 #include "platform/web/UIWebView.h"
+#include "tests/support/WebViewTesting.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -39,14 +40,6 @@ double mainThreadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-class Ended : public UIWebViewDelegate {
-public:
-    void webViewDidFinishLoad(UIWebView&) override { finished = true; }
-    void didFailLoadWithError(UIWebView&, const NSError&) override { failed = true; }
-    bool finished = false;
-    bool failed = false;
-};
-
 // A web view filling a phone-sized window, and a loopback server answering "/page".
 class Preview {
 public:
@@ -78,18 +71,18 @@ public:
     // until work is posted or a timer is due, as the app's loop does (runUntil would also
     // wake every 50 ms, which costs the main thread more than the load does).
     bool load() {
-        ended_->finished = ended_->failed = false;
+        ended_->all.clear();
         webView_->loadRequest(
             NSURLRequest::requestWithURL("http://127.0.0.1:" + std::to_string(port_) + "/page"));
         RunLoop& loop = RunLoop::main();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        const auto ended = [this] { return ended_->finished || ended_->failed; };
+        const auto ended = [this] { return ended_->ended(); };
         while (!ended() && std::chrono::steady_clock::now() < deadline) {
             loop.runPending();
             if (!ended())
                 loop.waitForWork(std::min(10.0, loop.timeUntilNextTimer()));
         }
-        return ended_->finished;
+        return ended_->finished();
     }
     void frame() {
         cairo_t* cr = cairo_create(surface_);
@@ -111,7 +104,8 @@ private:
     std::thread serving_;
     std::shared_ptr<UIWindow> window_;
     std::shared_ptr<UIWebView> webView_;
-    std::shared_ptr<Ended> ended_ = std::make_shared<Ended>();
+    std::shared_ptr<testsupport::WebViewEvents> ended_ =
+        std::make_shared<testsupport::WebViewEvents>();
     cairo_surface_t* surface_ = nullptr;
 };
 

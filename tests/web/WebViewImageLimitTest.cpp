@@ -5,6 +5,7 @@
 #include "tests/support/PageServer.h"
 #include "tests/support/RunUntilIdle.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/WebViewTesting.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,16 +17,9 @@
 
 using namespace platform;
 using testsupport::PageServer;
+using testsupport::WebViewEvents;
 
 namespace {
-
-class FinishDelegate : public UIWebViewDelegate {
-public:
-    void webViewDidFinishLoad(UIWebView&) override { finished = true; }
-    void didFailLoadWithError(UIWebView&, const NSError&) override { failed = true; }
-    bool finished = false;
-    bool failed = false;
-};
 
 // A preview page's pictures go through the same pixel limit as every other picture: one
 // beyond it is left out as a broken one, and the page still finishes.
@@ -40,11 +34,11 @@ TEST(WebViewImageLimitTest, APagePictureBeyondThePixelLimitIsLeftOutAsABrokenOne
         SCOPED_TRACE(limit);
         settings.changePlatform([limit](auto& s) { s.maxImagePixels = limit; });
         auto webView = std::make_shared<UIWebView>(CGRectMake(0, 0, 375, 667));
-        auto delegate = std::make_shared<FinishDelegate>();
+        auto delegate = std::make_shared<WebViewEvents>();
         webView->setDelegate(delegate);
         webView->loadRequest(NSURLRequest::requestWithURL(pages.url(PageServer::kPagePath)));
-        testsupport::waitFor([&] { return delegate->finished || delegate->failed; });
-        EXPECT_TRUE(delegate->finished);
+        testsupport::waitFor([&] { return delegate->ended(); });
+        EXPECT_TRUE(delegate->finished());
         RecordingContext context;
         webView->layoutIfNeeded();
         webView->layer()->renderInContext(context);
@@ -102,11 +96,11 @@ TEST(WebViewImageLimitTest, PicturesBeyondThePagesCountOrMemoryAreLeftOut) {
             fetched.clear();
         }
         auto webView = std::make_shared<UIWebView>(CGRectMake(0, 0, 375, 667));
-        auto delegate = std::make_shared<FinishDelegate>();
+        auto delegate = std::make_shared<WebViewEvents>();
         webView->setDelegate(delegate);
         webView->loadRequest(NSURLRequest::requestWithURL(server.url("/page")));
-        testsupport::waitFor([&] { return delegate->finished || delegate->failed; });
-        EXPECT_TRUE(delegate->finished);
+        testsupport::waitFor([&] { return delegate->ended(); });
+        EXPECT_TRUE(delegate->finished());
         RecordingContext context;
         webView->layoutIfNeeded();
         webView->layer()->renderInContext(context);

@@ -3,6 +3,7 @@
 #include "platform/web/HtmlPageLimits.h"
 
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/WebViewTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,9 @@
 #include <vector>
 
 using namespace platform;
+using testsupport::repeat;
 
 namespace {
-
-std::string repeat(const std::string& piece, std::size_t times) {
-    std::string text;
-    for (std::size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
 
 HtmlDocument read(const std::string& html) {
     return HtmlDocument(html, "http://host.example/", CGSizeMake(300, 500), nullptr);

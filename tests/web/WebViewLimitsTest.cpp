@@ -5,6 +5,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RunUntilIdle.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/WebViewTesting.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,26 +17,10 @@
 #include <vector>
 
 using namespace platform;
+using testsupport::repeat;
+using testsupport::WebViewEvents;
 
 namespace {
-
-class Events : public UIWebViewDelegate {
-public:
-    void webViewDidStartLoad(UIWebView&) override { all.push_back("start"); }
-    void webViewDidFinishLoad(UIWebView&) override { all.push_back("finish"); }
-    void didFailLoadWithError(UIWebView&, const NSError& error) override {
-        all.push_back("fail " + std::to_string(error.code));
-    }
-    std::vector<std::string> all;
-};
-
-std::string repeat(const std::string& piece, std::size_t times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
 
 // A web view and a server on loopback that answers "/NAME" with the page the test put
 // under NAME.
@@ -49,7 +34,7 @@ protected:
                            });
         server_.start();
         webView_ = std::make_shared<UIWebView>(CGRectMake(0, 0, 375, 667));
-        events_ = std::make_shared<Events>();
+        events_ = std::make_shared<WebViewEvents>();
         webView_->setDelegate(events_);
     }
     void TearDown() override {
@@ -95,7 +80,7 @@ protected:
     std::mutex mutex_;
     std::map<std::string, std::string> pages_;
     std::shared_ptr<UIWebView> webView_;
-    std::shared_ptr<Events> events_;
+    std::shared_ptr<WebViewEvents> events_;
 };
 
 std::string nested(std::size_t levels) {

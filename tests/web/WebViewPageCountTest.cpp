@@ -2,6 +2,7 @@
 #include "platform/web/HtmlPageLimits.h"
 
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/WebViewTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,11 @@
 #include <vector>
 
 using namespace platform;
+using testsupport::repeat;
 
 namespace {
 
 constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
-
-std::string repeat(const std::string& piece, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
 
 HtmlPageMeasure bound(const std::string& html) {
     return measureHtmlPage(html, {kAll, kAll, kAll});

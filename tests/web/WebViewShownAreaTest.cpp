@@ -5,6 +5,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/PageServer.h"
 #include "tests/support/RunUntilIdle.h"
+#include "tests/support/WebViewTesting.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,16 +17,9 @@
 #include <vector>
 
 using namespace platform;
+using testsupport::WebViewEvents;
 
 namespace {
-
-class Ended : public UIWebViewDelegate {
-public:
-    void webViewDidFinishLoad(UIWebView&) override { finished = true; }
-    void didFailLoadWithError(UIWebView&, const NSError&) override { failed = true; }
-    bool finished = false;
-    bool failed = false;
-};
 
 // A web view in a window, and a loopback server answering "/page" with the page set and
 // "/picture.png" with the page server's picture, once the test lets it.
@@ -62,7 +56,7 @@ protected:
         webView_->loadRequest(NSURLRequest::requestWithURL(server_.url("/page")));
     }
     bool waitForEnd() {
-        return testsupport::waitFor([this] { return ended_->finished || ended_->failed; });
+        return testsupport::waitFor([this] { return ended_->ended(); });
     }
     void releasePicture() {
         {
@@ -85,7 +79,7 @@ protected:
     std::string page_;
     std::shared_ptr<UIWindow> window_;
     std::shared_ptr<UIWebView> webView_;
-    std::shared_ptr<Ended> ended_ = std::make_shared<Ended>();
+    std::shared_ptr<WebViewEvents> ended_ = std::make_shared<WebViewEvents>();
 };
 
 // A frame draws the lines of a long page that are in view, wherever it is scrolled to,
@@ -96,7 +90,7 @@ TEST_F(WebViewShownAreaTest, AFrameDrawsThePartOfThePageInView) {
         page += "<div style='height: 20px'>" + std::to_string(i) + "</div>";
     load(page + "</body>");
     ASSERT_TRUE(waitForEnd());
-    ASSERT_TRUE(ended_->finished);
+    ASSERT_TRUE(ended_->finished());
     UIScrollView& scroll = *webView_->scrollView();
     ASSERT_GE(scroll.contentSize().height, 40000);
 

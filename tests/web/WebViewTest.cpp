@@ -8,6 +8,7 @@
 #include "tests/support/RunUntilIdle.h"
 
 #include "tests/support/Printers.h"
+#include "tests/support/WebViewTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +19,15 @@
 
 using namespace platform;
 using testsupport::PageServer;
+using testsupport::WebViewEvents;
 
 namespace {
-
-class RecordingDelegate : public UIWebViewDelegate {
-public:
-    void webViewDidStartLoad(UIWebView&) override { events.push_back("start"); }
-    void webViewDidFinishLoad(UIWebView&) override { events.push_back("finish"); }
-    void didFailLoadWithError(UIWebView&, const NSError& error) override {
-        events.push_back("fail " + std::to_string(error.code));
-    }
-    std::vector<std::string> events;
-};
 
 class WebViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         webView_ = std::make_shared<UIWebView>(CGRectMake(0, 0, 375, 667));
-        delegate_ = std::make_shared<RecordingDelegate>();
+        delegate_ = std::make_shared<WebViewEvents>();
         webView_->setDelegate(delegate_);
     }
     void TearDown() override {
@@ -48,7 +40,7 @@ protected:
     // Until the delegate has heard the end of the load.
     bool waitForEnd() {
         return testsupport::waitFor(
-            [this] { return !delegate_->events.empty() && delegate_->events.back() != "start"; });
+            [this] { return !delegate_->all.empty() && delegate_->all.back() != "start"; });
     }
     RecordingContext rendered() const {
         RecordingContext context;
@@ -59,7 +51,7 @@ protected:
 
     PageServer pages_;
     std::shared_ptr<UIWebView> webView_;
-    std::shared_ptr<RecordingDelegate> delegate_;
+    std::shared_ptr<WebViewEvents> delegate_;
 };
 
 std::string allText(const RecordingContext& context) {
@@ -71,11 +63,11 @@ std::string allText(const RecordingContext& context) {
 
 TEST_F(WebViewTest, StartThenFinishOnceThePageAndItsImagesHaveArrived) {
     load(pages_.url(PageServer::kPagePath));
-    EXPECT_TRUE(delegate_->events.empty()) << "told on later turns of the run loop";
+    EXPECT_TRUE(delegate_->all.empty()) << "told on later turns of the run loop";
     EXPECT_TRUE(webView_->isLoading());
 
     ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(delegate_->events, (std::vector<std::string>{"start", "finish"}));
+    EXPECT_EQ(delegate_->all, (std::vector<std::string>{"start", "finish"}));
     EXPECT_FALSE(webView_->isLoading());
     EXPECT_EQ(pages_.requestedPaths(),
               (std::vector<std::string>{PageServer::kPagePath, PageServer::kPicturePath}));
@@ -94,7 +86,7 @@ TEST_F(WebViewTest, ThePreviewPageIsDrawnWithItsStylesAndItsChineseText) {
     window->makeKeyAndVisible();
     load(pages_.url(PageServer::kPagePath));
     ASSERT_TRUE(waitForEnd());
-    ASSERT_EQ(delegate_->events.back(), "finish");
+    ASSERT_EQ(delegate_->all.back(), "finish");
 
     const std::string file = TOVIRA_BINARY_DIR "/screenshots/ui/webview-preview.png";
     std::filesystem::remove(file);
@@ -147,10 +139,10 @@ TEST_F(WebViewTest, AddressesThatAreNotWebAddressesFailAndLeaveItBlank) {
     for (const std::string url : {"file:///etc/hosts", "about:blank", "", "data:text/html,<p>x</p>",
                                   "javascript:document.write(1)", "ftp://127.0.0.1/page"}) {
         SCOPED_TRACE(url);
-        delegate_->events.clear();
+        delegate_->all.clear();
         load(url);
         ASSERT_TRUE(waitForEnd());
-        EXPECT_EQ(delegate_->events, (std::vector<std::string>{"start", "fail -1002"}));
+        EXPECT_EQ(delegate_->all, (std::vector<std::string>{"start", "fail -1002"}));
         EXPECT_FALSE(webView_->isLoading());
         const RecordingContext context = rendered();
         EXPECT_TRUE(context.texts().empty());
@@ -165,20 +157,20 @@ TEST_F(WebViewTest, AFailedConnectionIsToldAndBlanksThePageShownBefore) {
     ASSERT_TRUE(waitForEnd());
     ASSERT_FALSE(rendered().texts().empty());
 
-    delegate_->events.clear();
+    delegate_->all.clear();
     const testsupport::PortWithNobodyListening refusing;
     load(refusing.baseUrl() + "/preview/0");
     ASSERT_TRUE(waitForEnd());
-    ASSERT_EQ(delegate_->events.size(), 2u);
-    EXPECT_EQ(delegate_->events[0], "start");
-    EXPECT_EQ(delegate_->events[1].rfind("fail -", 0), 0u) << delegate_->events[1];
+    ASSERT_EQ(delegate_->all.size(), 2u);
+    EXPECT_EQ(delegate_->all[0], "start");
+    EXPECT_EQ(delegate_->all[1].rfind("fail -", 0), 0u) << delegate_->all[1];
     EXPECT_TRUE(rendered().texts().empty());
 }
 
 TEST_F(WebViewTest, AnErrorPageIsShownLikeAnyOtherPage) {
     load(pages_.url("/no-such-page"));
     ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(delegate_->events, (std::vector<std::string>{"start", "finish"}));
+    EXPECT_EQ(delegate_->all, (std::vector<std::string>{"start", "finish"}));
     EXPECT_EQ(allText(rendered()), "nosuchpage");
 }
 
@@ -187,7 +179,7 @@ TEST_F(WebViewTest, ALaterLoadReplacesOneUnderWay) {
     load(pages_.url("/no-such-page"));
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(testsupport::runUntilIdle());
-    EXPECT_EQ(delegate_->events, (std::vector<std::string>{"start", "finish"}));
+    EXPECT_EQ(delegate_->all, (std::vector<std::string>{"start", "finish"}));
     EXPECT_EQ(allText(rendered()), "nosuchpage");
 }
 

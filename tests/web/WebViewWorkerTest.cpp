@@ -7,6 +7,7 @@
 #include "platform/web/UIWebView.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RunUntilIdle.h"
+#include "tests/support/WebViewTesting.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 using namespace platform;
+using testsupport::WebViewEvents;
 
 namespace {
 
@@ -56,16 +58,6 @@ std::string textOf(const std::vector<DrawOp>& ops) {
     return text;
 }
 
-class Events : public UIWebViewDelegate {
-public:
-    void webViewDidStartLoad(UIWebView&) override { all.push_back("start"); }
-    void webViewDidFinishLoad(UIWebView&) override { all.push_back("finish"); }
-    void didFailLoadWithError(UIWebView&, const NSError& error) override {
-        all.push_back("fail " + std::to_string(error.code));
-    }
-    std::vector<std::string> all;
-};
-
 // The page is read and laid out off the main thread: while the workers are held, the
 // page that arrived is not shown and the load does not end. A later load replaces the one
 // whose layout waits, which is then never shown nor told.
@@ -76,7 +68,7 @@ TEST(WebViewWorkerTest, PagesAreLaidOutOnAWorkerAndTheLatestLoadIsShown) {
     });
     server.start();
     auto webView = std::make_shared<UIWebView>(CGRectMake(0, 0, 375, 667));
-    auto events = std::make_shared<Events>();
+    auto events = std::make_shared<WebViewEvents>();
     webView->setDelegate(events);
     const auto shown = [&] {
         RecordingContext context;
