@@ -10,6 +10,7 @@
 #include "platform/ui/controls/UIImageView.h"
 #include "platform/ui/controls/UILabel.h"
 #include "tests/app/ShellFixture.h"
+#include "tests/support/HeldWorkers.h"
 #include "tests/support/LoopbackServer.h"
 
 #include <functional>
@@ -161,26 +162,6 @@ TEST_F(XHPersonInfoViewControllerTest, FailedAvatarFetches) {
     }
 }
 
-// Holds every background worker until released, so a decode can only be pending.
-class WorkersHeld {
-public:
-    WorkersHeld() {
-        for (int i = 0; i < 4; ++i)
-            BackgroundQueue::shared().async([gate = gate_] { gate.wait(); });
-    }
-    void release() {
-        if (!released_)
-            release_.set_value();
-        released_ = true;
-    }
-    ~WorkersHeld() { release(); }
-
-private:
-    std::promise<void> release_;
-    std::shared_future<void> gate_ = release_.get_future().share();
-    bool released_ = false;
-};
-
 TEST_F(XHPersonInfoViewControllerTest, AvatarIsDecodedOffTheMainThreadAndAStaleOneIsDropped) {
     auto& user = XHUserInfoModel::sharedUser();
     const auto person = UIImage::imageNamed("person");
@@ -192,7 +173,7 @@ TEST_F(XHPersonInfoViewControllerTest, AvatarIsDecodedOffTheMainThreadAndAStaleO
     user.setAvatarUrl(service_.baseUrl() + "/images/avatar.png");
     user.setUserAvatar(nullptr);
     {
-        WorkersHeld held;
+        testsupport::HeldWorkers held;
         auto profile = std::make_shared<XHPersonInfoViewController>();
         stack()->pushViewController(profile, false);
         waitFor([] { return NSURLSession::sharedSession().runningTransfers() == 0; });
@@ -210,7 +191,7 @@ TEST_F(XHPersonInfoViewControllerTest, AvatarIsDecodedOffTheMainThreadAndAStaleO
     user.setUserAvatar(nullptr);
     const auto later = std::make_shared<UIImage>(1, 1, std::vector<std::uint32_t>{0xff00ff00});
     {
-        WorkersHeld held;
+        testsupport::HeldWorkers held;
         auto profile = std::make_shared<XHPersonInfoViewController>();
         stack()->pushViewController(profile, false);
         waitFor([] { return NSURLSession::sharedSession().runningTransfers() == 0; });

@@ -8,6 +8,7 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURLSession.h"
 #include "service/XHVemaroApi.h"
+#include "tests/support/HeldWorkers.h"
 #include "tests/support/LoopbackServer.h"
 
 #include <future>
@@ -181,10 +182,7 @@ TEST_F(HostileAnswerTest, LongAnswersAndStatisticsWithTooManyEntriesReadAsNotJso
 
 TEST_F(HostileAnswerTest, LongAnswersAreReadOffTheMainThreadAndCompleteInTheOrderTheyArrived) {
     // Every worker waits, so that reading on a worker cannot end before the test allows.
-    std::promise<void> release;
-    std::shared_future<void> gate = release.get_future().share();
-    for (int i = 0; i < 8; ++i)
-        platform::BackgroundQueue::shared().async([gate] { gate.wait(); });
+    testsupport::HeldWorkers held;
 
     std::vector<std::string> completed;
     auto arrive = [&] {
@@ -212,7 +210,7 @@ TEST_F(HostileAnswerTest, LongAnswersAreReadOffTheMainThreadAndCompleteInTheOrde
     arrive();
     EXPECT_TRUE(completed.empty()) << "failures wait for the answer before them";
 
-    release.set_value();
+    held.release();
     waitFor([&] { return completed.size() == 3; });
     settle();
     EXPECT_EQ(completed,

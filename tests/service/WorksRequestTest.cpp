@@ -10,6 +10,7 @@
 #include "service/HHAlertLable.h"
 #include "service/XHAlgorithm.h"
 #include "service/XHVemaroApi.h"
+#include "tests/support/HeldWorkers.h"
 #include "tests/support/LoopbackServer.h"
 
 #include <httplib.h>
@@ -310,28 +311,6 @@ TEST_F(WorksRequestTest, WithoutNetworkTheListAnswersAtOnceWithAnEmptyError) {
     EXPECT_TRUE(service_.requests().empty());
 }
 
-// Keeps every worker of the background queue busy until it ends, so that work queued
-// meanwhile (reading a works answer) waits.
-class HeldWorkers {
-public:
-    HeldWorkers() {
-        const auto gate = release_.get_future().share();
-        // The queue has at most four workers; extra holders only queue behind them.
-        for (int i = 0; i < 4; ++i)
-            platform::BackgroundQueue::shared().async([gate] { gate.wait(); });
-    }
-    ~HeldWorkers() { release(); }
-    void release() {
-        if (!released_)
-            release_.set_value();
-        released_ = true;
-    }
-
-private:
-    std::promise<void> release_;
-    bool released_ = false;
-};
-
 TEST_F(WorksRequestTest, ListCompletionsRunInTheOrderTheirAnswersArrived) {
     auto& loop = platform::RunLoop::main();
     // Until the answers have come in: no transfer runs and the main queue is empty.
@@ -348,7 +327,7 @@ TEST_F(WorksRequestTest, ListCompletionsRunInTheOrderTheirAnswersArrived) {
         });
     };
 
-    HeldWorkers held;
+    testsupport::HeldWorkers held;
     request("answer");
     arrived(); // its answer is now being read, behind the held workers
     HHWebState::webState().setType(1);

@@ -5,6 +5,7 @@
 #include "platform/graphics/RecordingContext.h"
 #include "platform/web/HtmlPageWorker.h"
 #include "platform/web/UIWebView.h"
+#include "tests/support/HeldWorkers.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RunUntilIdle.h"
 #include "tests/support/WebViewTesting.h"
@@ -20,27 +21,6 @@ using namespace platform;
 using testsupport::WebViewEvents;
 
 namespace {
-
-// Keeps every worker of the background queue waiting until released, so that a test sees
-// what the main thread does without them.
-class HeldWorkers {
-public:
-    HeldWorkers() {
-        for (int i = 0; i < 16; ++i)
-            BackgroundQueue::shared().async([released = released_] { released.wait(); });
-    }
-    ~HeldWorkers() { release(); }
-    void release() {
-        if (!done_)
-            release_.set_value();
-        done_ = true;
-    }
-
-private:
-    std::promise<void> release_;
-    std::shared_future<void> released_ = release_.get_future().share();
-    bool done_ = false;
-};
 
 // Until the main thread has nothing left to do but wait for the workers.
 bool mainThreadIdle() {
@@ -81,7 +61,7 @@ TEST(WebViewWorkerTest, PagesAreLaidOutOnAWorkerAndTheLatestLoadIsShown) {
     };
 
     {
-        HeldWorkers held;
+        testsupport::HeldWorkers held;
         webView->loadRequest(NSURLRequest::requestWithURL(server.url("/alpha")));
         ASSERT_TRUE(mainThreadIdle());
         EXPECT_EQ(events->all, std::vector<std::string>{"start"});
@@ -137,7 +117,7 @@ TEST(WebViewWorkerTest, PicturesHandedOverTogetherCostOneLayout) {
     EXPECT_GT(outcomes[1].drawing->size().height, outcomes[0].drawing->size().height);
 
     {
-        HeldWorkers held;
+        testsupport::HeldWorkers held;
         worker->setViewport(CGSizeMake(200, 500));
         ASSERT_TRUE(mainThreadIdle()); // that layout has started and waits for a worker
         worker->setViewport(CGSizeMake(100, 500));
