@@ -1,6 +1,7 @@
 // Loading a hostile cookie file into the jar, against reading the same file into lines.
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/CookieJar.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -27,22 +28,16 @@ std::string cookieFile(int lines, int hosts) {
 
 class CookieFolder {
 public:
-    CookieFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tovira-bench-XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
-    }
-    ~CookieFolder() {
-        platform::AtomicFileWriter::waitForAll();
-        fs::remove_all(dir_);
-    }
-    fs::path file() const { return dir_ / "cookies"; }
+    // The jar's saves land before the folder goes.
+    ~CookieFolder() { platform::AtomicFileWriter::waitForAll(); }
+    fs::path file() const { return folder_.path() / "cookies"; }
     void write(const std::string& text) const {
         platform::AtomicFileWriter::waitForAll();
         std::ofstream(file(), std::ios::binary) << text;
     }
 
 private:
-    fs::path dir_;
+    testsupport::TemporaryFolder folder_{"tovira-bench"};
 };
 
 // The whole load: read, bound, hand the kept cookies to libcurl. The load saves the

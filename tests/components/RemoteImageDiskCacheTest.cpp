@@ -4,6 +4,7 @@
 #include "platform/foundation/Paths.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,22 +37,7 @@ std::string entryOf(const std::string& url) {
 // The disk cache in a fresh temporary folder.
 class RemoteImageDiskCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tovira-disk-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        if (const char* value = std::getenv("XDG_CACHE_HOME"))
-            saved_ = value;
-        ::setenv("XDG_CACHE_HOME", root_.c_str(), 1);
-    }
-    void TearDown() override {
-        if (saved_)
-            ::setenv("XDG_CACHE_HOME", saved_->c_str(), 1);
-        else
-            ::unsetenv("XDG_CACHE_HOME");
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    void SetUp() override { environment_.set("XDG_CACHE_HOME", folder_.path()); }
 
     static fs::path folder() { return RemoteImageCache::diskCacheDirectory(); }
     static void lastUsed(const fs::path& file, std::time_t secondsAgo) {
@@ -65,11 +51,9 @@ protected:
                                                    RemoteImageCache::maxDiskFileBytes());
     }
 
-    fs::path root_;
+    testsupport::TemporaryFolder folder_{"tovira-disk"};
+    testsupport::ScopedEnvironment environment_;
     ScopedSettings settings_;
-
-private:
-    std::optional<std::string> saved_;
 };
 
 TEST_F(RemoteImageDiskCacheTest, TheFirstLookRemovesSavesCutShortAndFilesBeyondTheBounds) {

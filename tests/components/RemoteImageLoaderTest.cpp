@@ -10,6 +10,7 @@
 #include "tests/support/Pictures.h"
 #include "tests/support/RunUntilIdle.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -50,12 +51,7 @@ mode_t modeOf(const std::filesystem::path& path) {
 class RemoteImageLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tovira-images-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        ::setenv("XDG_CACHE_HOME", dir_.c_str(), 1);
+        environment_.set("XDG_CACHE_HOME", dir_);
         settings_.changePlatform([](auto& s) { s.imageCacheBytes = 32 << 20; });
         cache().clearMemory();
 
@@ -94,7 +90,6 @@ protected:
         testsupport::runUntilIdle(); // transfers, decodes and disk writes
         server_.stop();
         cache().clearMemory();
-        std::filesystem::remove_all(dir_);
     }
 
     static RemoteImageCache& cache() { return RemoteImageLoader::sharedLoader()->imageCache(); }
@@ -128,7 +123,9 @@ protected:
         return waitFor([&] { return cache().imageFromMemoryCache(address) != nullptr; });
     }
 
-    std::filesystem::path dir_;
+    testsupport::TemporaryFolder folder_{"tovira-images"};
+    const std::filesystem::path& dir_ = folder_.path();
+    testsupport::ScopedEnvironment environment_;
     testsupport::LoopbackServer server_;
     ScopedSettings settings_;
 

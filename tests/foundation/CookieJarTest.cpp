@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -124,16 +125,11 @@ TEST(CookieJarLimits, KeepsTheNewestOfEachHostAndAnEvenShareOfAFullJar) {
 class CookieJarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tovira-cookies-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         previousSink_ = setLogSink([this](std::string_view line) { log_.emplace_back(line); });
     }
     void TearDown() override {
         AtomicFileWriter::waitForAll();
         setLogSink(previousSink_);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
     }
 
     void write(const std::vector<std::string>& lines) const {
@@ -150,9 +146,9 @@ protected:
         return lines;
     }
 
-    fs::path file() const { return dir_ / "cookies"; }
+    fs::path file() const { return folder_.path() / "cookies"; }
 
-    fs::path dir_;
+    testsupport::TemporaryFolder folder_{"tovira-cookies"};
     std::vector<std::string> log_;
     LogSink previousSink_;
 };
@@ -195,7 +191,7 @@ TEST_F(CookieJarTest, ALongFileIsReadUpToItsLastWholeLineWithinTheBound) {
     EXPECT_EQ(CookieJar::readFile(file(), 10), "abc\ndefgh\n");
     EXPECT_EQ(CookieJar::readFile(file(), 8), "abc\n");
     EXPECT_EQ(CookieJar::readFile(file(), 2), "");
-    EXPECT_FALSE(CookieJar::readFile(dir_ / "missing", 100));
+    EXPECT_FALSE(CookieJar::readFile(folder_.path() / "missing", 100));
 }
 
 TEST_F(CookieJarTest, DeletingBeforeTheLoadDoesNotWaitAndLeavesJarAndFileEmpty) {

@@ -6,6 +6,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RunUntilIdle.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -42,11 +43,7 @@ struct Result {
 class NSURLSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tovira-url-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-        ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+        environment_.set("XDG_DATA_HOME", dir_);
 
         auto& http = server_.http();
         http.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
@@ -104,7 +101,6 @@ protected:
         server_.stop();
         // The cookie file is saved by its writer thread, maybe still in this folder.
         AtomicFileWriter::waitForAll();
-        std::filesystem::remove_all(dir_);
     }
 
     std::string url(const std::string& path) const {
@@ -128,7 +124,9 @@ protected:
         return load(NSURLRequest::requestWithURL(url(path), timeout));
     }
 
-    std::filesystem::path dir_;
+    testsupport::TemporaryFolder folder_{"tovira-url"};
+    const std::filesystem::path& dir_ = folder_.path();
+    testsupport::ScopedEnvironment environment_;
     testsupport::LoopbackServer server_;
     int port_ = 0;
     ScopedSettings settings_;

@@ -33,7 +33,7 @@ protected:
         XdgFolderTest::TearDown();
     }
 
-    void useConfigHome(const fs::path& folder) const { pointTo(folder); }
+    void useConfigHome(const fs::path& folder) { pointTo(folder); }
     fs::path file() const { return root_ / "config" / "tovira" / "defaults.json"; }
     nlohmann::json fileContent() const {
         std::ifstream in(file());

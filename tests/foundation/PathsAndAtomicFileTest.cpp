@@ -1,5 +1,6 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Paths.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,33 +26,15 @@ namespace fs = std::filesystem;
 class TempHomeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tovira-paths-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        for (const char* name : kVariables) {
-            const char* value = std::getenv(name);
-            saved_.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
-        }
-        setenv("HOME", (root_ / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
-    }
-    void TearDown() override {
-        for (size_t i = 0; i < saved_.size(); ++i) {
-            if (saved_[i])
-                setenv(kVariables[i], saved_[i]->c_str(), 1);
-            else
-                unsetenv(kVariables[i]);
-        }
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        environment_.set("HOME", root_ / "home");
+        environment_.set("XDG_CONFIG_HOME", root_ / "config");
+        environment_.set("XDG_DATA_HOME", root_ / "data");
+        environment_.set("XDG_CACHE_HOME", root_ / "cache");
     }
 
-    static constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                                 "XDG_CACHE_HOME"};
-    fs::path root_;
-    std::vector<std::optional<std::string>> saved_;
+    testsupport::TemporaryFolder folder_{"tovira-paths"};
+    const fs::path& root_ = folder_.path();
+    testsupport::ScopedEnvironment environment_;
 };
 
 mode_t modeOf(const fs::path& path) {

@@ -3,6 +3,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SecureStore.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,32 +65,17 @@ private:
 class RegularFilesOnlyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tovira-regular-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        for (const char* name : kVariables) {
-            const char* value = std::getenv(name);
-            saved_.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
-        }
         previousSink_ = setLogSink([this](std::string_view line) { log_.emplace_back(line); });
     }
     void TearDown() override {
         AtomicFileWriter::waitForAll();
         setLogSink(previousSink_);
-        for (std::size_t i = 0; i < saved_.size(); ++i) {
-            if (saved_[i])
-                ::setenv(kVariables[i], saved_[i]->c_str(), 1);
-            else
-                ::unsetenv(kVariables[i]);
-        }
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
     // Each case in folders of its own: the stores read their file again when it moves.
     void useFoldersUnder(const fs::path& base) {
-        ::setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (base / "data").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (base / "cache").c_str(), 1);
+        environment_.set("XDG_CONFIG_HOME", base / "config");
+        environment_.set("XDG_DATA_HOME", base / "data");
+        environment_.set("XDG_CACHE_HOME", base / "cache");
     }
     bool logged(const std::string& text) const {
         for (const auto& line : log_)
@@ -98,13 +84,12 @@ protected:
         return false;
     }
 
-    static constexpr const char* kVariables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                                 "XDG_CACHE_HOME"};
-    fs::path root_;
+    testsupport::TemporaryFolder folder_{"tovira-regular"};
+    const fs::path& root_ = folder_.path();
     std::vector<std::string> log_;
 
 private:
-    std::vector<std::optional<std::string>> saved_;
+    testsupport::ScopedEnvironment environment_;
     LogSink previousSink_;
 };
 

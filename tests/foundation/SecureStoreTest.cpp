@@ -23,7 +23,7 @@ class SecureStoreTest : public XdgFolderTest {
 protected:
     SecureStoreTest() : XdgFolderTest("XDG_DATA_HOME", "data") {}
 
-    void useDataHome(const fs::path& folder) const { pointTo(folder); }
+    void useDataHome(const fs::path& folder) { pointTo(folder); }
     static fs::path folder() { return paths::dataDir() / "secure"; }
     static fs::path file() { return folder() / "store.json"; }
     static SecureStore& store() { return SecureStore::shared(); }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "platform/foundation/Log.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,36 +17,21 @@ protected:
     XdgFolderTest(const char* variable, const char* first) : variable_(variable), first_(first) {}
 
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tovira-xdg-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        if (const char* value = std::getenv(variable_))
-            saved_ = value;
         pointTo(root_ / first_);
         previousSink_ =
             platform::setLogSink([this](std::string_view line) { log_.emplace_back(line); });
     }
-    void TearDown() override {
-        platform::setLogSink(previousSink_);
-        if (saved_)
-            ::setenv(variable_, saved_->c_str(), 1);
-        else
-            ::unsetenv(variable_);
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    void TearDown() override { platform::setLogSink(previousSink_); }
 
-    void pointTo(const std::filesystem::path& folder) const {
-        ::setenv(variable_, folder.c_str(), 1);
-    }
+    void pointTo(const std::filesystem::path& folder) { environment_.set(variable_, folder); }
 
-    std::filesystem::path root_;
+    testsupport::TemporaryFolder folder_{"tovira-xdg"};
+    const std::filesystem::path& root_ = folder_.path();
     std::vector<std::string> log_;
 
 private:
     const char* variable_;
     const char* first_;
-    std::optional<std::string> saved_;
+    testsupport::ScopedEnvironment environment_;
     platform::LogSink previousSink_;
 };

@@ -10,6 +10,7 @@
 #include "service/HHWebState.h"
 #include "tests/support/RunUntilIdle.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,8 @@ using testsupport::waitFor;
 class ServiceFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tovira-service-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            ::setenv(name, dir_.c_str(), 1);
+            environment_.set(name, dir_);
         ASSERT_NE(service_.start(0), 0);
         config::settings().worksBaseUrl = service_.baseUrl();
         config::settings().statsBaseUrl = service_.baseUrl();
@@ -47,7 +44,6 @@ protected:
         platform::RunLoop::main().useRealClock();
         // The cookie file is saved by its writer thread, maybe still in this folder.
         platform::AtomicFileWriter::waitForAll();
-        std::filesystem::remove_all(dir_);
     }
 
     // Runs the main loop until nothing is left to run, for things that must not happen.
@@ -64,5 +60,7 @@ protected:
     devservice::DevService service_;
     std::shared_ptr<platform::UIWindow> window_;
     ScopedSettings settings_;
-    std::filesystem::path dir_;
+    testsupport::TemporaryFolder folder_{"tovira-service"};
+    const std::filesystem::path& dir_ = folder_.path();
+    testsupport::ScopedEnvironment environment_;
 };

@@ -9,8 +9,6 @@
 #include "platform/ui/controls/UILabel.h"
 #include "platform/ui/controls/UITextField.h"
 
-#include <cstdlib>
-
 using namespace platform;
 
 namespace {
@@ -51,16 +49,12 @@ std::shared_ptr<UIView> find(const std::shared_ptr<UIView>& view, const std::str
 void HeadlessTest::SetUp() {
     RunLoop::main().useManualClock(kStart);
 
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tovira-headless-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_.emplace("tovira-headless");
+    environment_.emplace();
     for (const char* name : kFolders) {
-        const char* old = std::getenv(name);
-        savedEnvironment_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        const auto path = folder_ / name;
+        const auto path = folder_->path() / name;
         std::filesystem::create_directories(path);
-        setenv(name, path.c_str(), 1);
+        environment_->set(name, path);
     }
 
     settings_.emplace();
@@ -85,14 +79,8 @@ void HeadlessTest::TearDown() {
     // Settings saved by the test land before their folder goes.
     AtomicFileWriter::waitForAll();
     settings_.reset();
-    for (const auto& [name, value] : savedEnvironment_) {
-        if (value)
-            setenv(name.c_str(), value->c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    environment_.reset();
+    folder_.reset();
 }
 
 std::shared_ptr<UIWindow> HeadlessTest::keyWindow() const {

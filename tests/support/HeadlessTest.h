@@ -2,11 +2,11 @@
 
 #include "platform/graphics/CGRect.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,7 +31,7 @@ protected:
 
     // The window made for the test.
     platform::UIWindow& window() { return *window_; }
-    const std::filesystem::path& temporaryFolder() const { return folder_; }
+    const std::filesystem::path& temporaryFolder() const { return folder_->path(); }
     // The settings as the test has them; put back after TearDown.
     ScopedSettings& settings() { return *settings_; }
 
@@ -66,7 +66,7 @@ private:
     void send(int phase, platform::CGPoint point);
 
     std::shared_ptr<platform::UIWindow> window_;
-    std::filesystem::path folder_;
+    std::optional<testsupport::TemporaryFolder> folder_;
+    std::optional<testsupport::ScopedEnvironment> environment_;
     std::optional<ScopedSettings> settings_;
-    std::map<std::string, std::optional<std::string>> savedEnvironment_;
 };
